@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    ParseResult result;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // Options that take a value.
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--simulator") {
+            cl.simulator = true;
+        } else if (a == "--version") {
+            cl.showVersion = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.showHelp = true;
+        } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--lang" ||
+                   a == "--platform" || a == "--analytics-host" || a == "--seed" || a == "--screen") {
+            if (!value(v) || v.empty()) return fail(a + " needs a value");
+            if (a == "--script") cl.scriptFile = v;
+            else if (a == "--documents") cl.documentsDir = v;
+            else if (a == "--resources") cl.resourcesDir = v;
+            else if (a == "--lang") cl.language = v;
+            else if (a == "--platform") cl.platform = v;
+            else if (a == "--analytics-host") cl.analyticsHost = v;
+            else if (a == "--seed") {
+                uint64_t seed = 0;
+                if (!parseNumber(v, seed)) return fail("--seed takes a whole number, not '" + v + "'");
+                cl.seed = seed;
+            } else if (!parseSize(v, cl.screenWidth, cl.screenHeight)) {
+                return fail("--screen takes WIDTHxHEIGHT in pixels, not '" + v + "'");
+            }
+        } else {
+            return fail("unknown argument '" + a + "' (see --help)");
+        }
+    }
+    result.options = cl;
+    return result;
+}
+
+std::string usageText() {
+    return "Usage: algebra-frothwell [OPTIONS]\n"
+           "       algebra-frothwell --print-equations CATEGORY LEVEL COUNT [--seed N]\n"
+           "\n"
+           "  --headless              run without a window, on a virtual clock\n"
+           "  --script FILE           drive the app with a script (see README)\n"
+           "  --seed N                seed the random source\n"
+           "  --documents DIR         writable documents folder (default: the XDG data folder)\n"
+           "  --resources DIR         resource folder (default: found beside the executable)\n"
+           "  --lang CODE             device language as the system reports it, e.g. es-ES\n"
+           "  --platform NAME         platform name that device information reports\n"
+           "  --simulator             run as the desktop simulator (developer tools)\n"
+           "  --screen WxH            window or headless surface in pixels (default 960x640)\n"
+           "  --analytics-host HOST[:PORT]  usage-analytics collection host\n"
+           "  --version               print the version\n"
+           "  --help                  print this help\n";
+}
+
+}  // namespace app

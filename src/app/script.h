@@ -1,0 +1,30 @@
+#pragma once
+// The driver script: one command a line, '#' starts a comment.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/backend.h"
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit };
+    Kind kind = Kind::Wait;
+    int line = 0;                 // 1-based line in the file
+    long long ms = 0;             // wait, sleep, drag
+    std::string name;             // tap NAME, key NAME, screenshot/dump FILE
+    float x = 0, y = 0, x2 = 0, y2 = 0;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    int keyPhase = 0;             // key: 0 down then up, 1 down, 2 up
+    int button = 0;               // alert N
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "script line N: ..." when parsing failed
+};
+
+ParsedScript parseScript(const std::string& text);
+
+}  // namespace app

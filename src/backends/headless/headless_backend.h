@@ -1,0 +1,51 @@
+#pragma once
+// The backend of test runs: a virtual millisecond clock that moves only when the driver
+// waits, an offscreen canvas of the requested pixel size for screenshots, and an audio
+// device that plays nothing but knows how long each sound lasts.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/platform/backend.h"
+
+namespace headless {
+
+struct HeadlessOptions {
+    int pixelWidth = 960;
+    int pixelHeight = 640;
+    std::string platform = "Linux";
+    std::string model = "Headless";
+    std::string language = "en-US";
+};
+
+class HeadlessBackend : public engine::Backend {
+public:
+    explicit HeadlessBackend(const HeadlessOptions& options);
+    ~HeadlessBackend() override;
+
+    int64_t nowMs() override { return now_; }
+    void waitUntil(int64_t ms) override;
+    bool pollEvent(engine::PlatformEvent& out) override;
+    engine::Canvas& canvas() override { return *canvas_; }
+    engine::AudioDevice& audio() override { return *audio_; }
+    engine::DeviceInfo deviceInfo() override;
+    void openUrl(const std::string&) override {}
+    void setIdleTimer(bool enabled) override { idleTimer_ = enabled; }
+    void toggleFullscreen() override {}
+    bool headless() const override { return true; }
+
+    // Queues an event as if the machine had sent it.
+    void push(const engine::PlatformEvent& event) { events_.push_back(event); }
+    bool idleTimer() const { return idleTimer_; }
+
+private:
+    HeadlessOptions options_;
+    int64_t now_ = 0;
+    bool idleTimer_ = true;
+    std::deque<engine::PlatformEvent> events_;
+    std::unique_ptr<engine::Canvas> canvas_;
+    std::unique_ptr<engine::AudioDevice> audio_;
+};
+
+}  // namespace headless

@@ -1,0 +1,89 @@
+#pragma once
+// What the engine needs from the machine it runs on: a clock, input and lifecycle
+// events, a canvas, an audio device and a few device services. The SDL backend gives
+// the real window; the headless backend a virtual clock and an offscreen canvas.
+#include <cstdint>
+#include <string>
+
+#include "engine/render/canvas.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// One event from the machine. Pointer positions are in window pixels.
+struct PlatformEvent {
+    enum class Type {
+        Touch,     // phase, x, y
+        Key,       // key name ("back" for Escape and the Android back key, "a", "1", "f11", ...), down
+        Suspend,   // the app went to the background (window minimised or lost)
+        Resume,    // it came back
+        Quit,      // the user closed the window
+        Resized,   // the drawable size changed; the canvas already has the new size
+    };
+    Type type = Type::Touch;
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0, y = 0;
+    std::string key;
+    bool down = true;
+};
+
+struct DeviceInfo {
+    std::string platform;     // platform name, e.g. "Linux", "Android", "iPhone OS"
+    std::string model;        // device model
+    std::string language;     // user-interface language as the system reports it, e.g. "en-US"
+    int screenPixelWidth = 0;
+    int screenPixelHeight = 0;
+};
+
+// Identifies a sound loaded by an AudioDevice; 0 is "no sound".
+using SoundHandle = int;
+
+// A mixer with numbered channels (1..channelCount). Looping sounds repeat for ever
+// with loops = -1, play n+1 times with loops = n.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual int channelCount() const = 0;
+    // Loads a sound file; 0 when it cannot be loaded.
+    virtual SoundHandle load(const std::string& path) = 0;
+    virtual bool play(int channel, SoundHandle sound, int loops) = 0;
+    virtual void pause(int channel) = 0;
+    virtual void resume(int channel) = 0;
+    virtual void stop(int channel) = 0;
+    virtual void setVolume(int channel, float volume) = 0;  // 0..1
+    // True while the channel holds a sound that has not finished (paused counts).
+    virtual bool busy(int channel) const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The app clock in milliseconds since start. Headless: virtual, moved by advance().
+    virtual int64_t nowMs() = 0;
+
+    // Waits until the clock reads at least `ms` (real: sleeps; headless: sets the clock).
+    virtual void waitUntil(int64_t ms) = 0;
+
+    // Takes the next pending event; false when there is none.
+    virtual bool pollEvent(PlatformEvent& out) = 0;
+
+    virtual Canvas& canvas() = 0;
+    virtual AudioDevice& audio() = 0;
+    virtual DeviceInfo deviceInfo() = 0;
+
+    // Opens an address in the browser (headless: records nothing here; the engine keeps
+    // the list of opened addresses itself).
+    virtual void openUrl(const std::string& url) = 0;
+
+    // Keeps the display awake (false) or lets it sleep (true).
+    virtual void setIdleTimer(bool enabled) = 0;
+
+    virtual void toggleFullscreen() = 0;
+
+    // True for the headless backend (no window, virtual clock).
+    virtual bool headless() const = 0;
+};
+
+}  // namespace engine

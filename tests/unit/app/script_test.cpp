@@ -1,0 +1,71 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = app::ScriptCommand::Kind;
+
+TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+    const auto s = app::parseScript(
+        "# a comment\n"
+        "wait 100\n"
+        "\n"
+        "sleep 20   # trailing comment\n"
+        "tap start_button\n"
+        "tap 240 160.5\n"
+        "touch moved 1 2\n"
+        "drag 10 20 30 40 250\n"
+        "key back\n"
+        "key a up\n"
+        "suspend\nresume\n"
+        "alert 2\n"
+        "screenshot out.png\n"
+        "dump state.json\n"
+        "quit\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 14u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Wait);
+    EXPECT_EQ(s.commands[0].ms, 100);
+    EXPECT_EQ(s.commands[0].line, 2);
+    EXPECT_EQ(s.commands[1].kind, Kind::Sleep);
+    EXPECT_EQ(s.commands[2].kind, Kind::TapName);
+    EXPECT_EQ(s.commands[2].name, "start_button");
+    EXPECT_EQ(s.commands[3].kind, Kind::TapPoint);
+    EXPECT_FLOAT_EQ(s.commands[3].y, 160.5f);
+    EXPECT_EQ(s.commands[4].phase, engine::TouchPhase::Moved);
+    EXPECT_EQ(s.commands[5].kind, Kind::Drag);
+    EXPECT_FLOAT_EQ(s.commands[5].y2, 40);
+    EXPECT_EQ(s.commands[5].ms, 250);
+    EXPECT_EQ(s.commands[6].keyPhase, 0);
+    EXPECT_EQ(s.commands[7].keyPhase, 2);
+    EXPECT_EQ(s.commands[10].button, 2);
+    EXPECT_EQ(s.commands[12].name, "state.json");
+    EXPECT_EQ(s.commands[13].kind, Kind::Quit);
+}
+
+TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 10\nfly away\n", "script line 2: unknown command 'fly'"},
+        {"wait ten\n", "script line 1: 'ten' is not a whole number of milliseconds"},
+        {"wait -5\n", "script line 1: '-5' is not a whole number of milliseconds"},
+        {"wait\n", "script line 1: usage: wait MS"},
+        {"touch pressed 1 2\n", "script line 1: unknown touch phase 'pressed'"},
+        {"tap 1 2 3\n", "script line 1: usage: tap NAME | tap X Y"},
+        {"key a sideways\n", "script line 1: key phase must be down or up, not 'sideways'"},
+        {"alert 0\n", "script line 1: alert N takes a button number from 1"},
+        {"\n\nquit now\n", "script line 3: usage: quit"},
+        {"drag 1 2 3 4\n", "script line 1: usage: drag X1 Y1 X2 Y2 MS"},
+    };
+    for (const auto& c : cases) {
+        const auto s = app::parseScript(c.text);
+        EXPECT_EQ(s.error, c.error) << c.text;
+        EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+}  // namespace

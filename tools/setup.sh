@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Shared set-up for play.sh and test.sh: makes sure the Debian packages are there
+# (installing them when run as root, otherwise naming the one command to run), then
+# configures and builds incrementally into build/.
+#   tools/setup.sh [--test]   --test adds what the test suite needs
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+          libsdl2-mixer-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = --test ]; then
+  packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "setup: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null || true
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "setup: missing packages; run: sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+preset=default
+[ "${CI:-}" = true ] && preset=ci
+cd "$root"
+if [ ! -f build/build.ninja ] || [ "$(cat build/.preset 2>/dev/null)" != "$preset" ]; then
+  cmake --preset "$preset" >/dev/null
+  echo "$preset" > build/.preset
+fi
+cmake --build build
