@@ -6,8 +6,8 @@ namespace headless {
 
 HeadlessBackend::HeadlessBackend(const HeadlessOptions& options)
     : options_(options),
-      canvas_(sdlbackend::createOffscreenCanvas(options.pixelWidth, options.pixelHeight)),
-      audio_(sdlbackend::createVirtualAudioDevice([this] { return now_; })) {}
+      canvas_(backends::sdl::createOffscreenCanvas(options.pixelWidth, options.pixelHeight)),
+      audio_(backends::sdl::createVirtualAudioDevice([this] { return now_; })) {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 
