@@ -1,0 +1,154 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "core/console.h"
+
+namespace engine {
+
+Audio::Audio(AudioDevice& device, std::function<int64_t()> now)
+    : device_(device), now_(std::move(now)), channels_(static_cast<size_t>(std::max(0, device.channelCount()))) {}
+
+Sound Audio::loadSound(const std::string& path) {
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    Sound sound{device_.load(path), path};
+    for (const char* ext : {".ogg", ".wav", ".mp3"}) {
+        if (!sound.empty()) break;
+        const std::string other = std::filesystem::path(path).replace_extension(ext).string();
+        if (other != path) sound.handle = device_.load(other);
+    }
+    if (sound.empty()) core::print("WARNING: could not load sound " + path);
+    record({.op = "load", .file = path});
+    cache_.emplace(path, sound);
+    return sound;
+}
+
+int Audio::play(const Sound& sound, PlayOptions options) {
+    const int ch = start(sound, options);
+    record({.op = "play", .channel = ch, .file = sound.path, .loops = options.loops});
+    return ch;
+}
+
+int Audio::start(const Sound& sound, PlayOptions& options) {
+    int ch = options.channel;
+    if (ch != 0) {
+        if (targets(ch, "play").empty()) return 0;
+        at(ch).claimed = true;
+    }
+    if (sound.empty()) return 0;  // loadSound has said so already
+    if (ch == 0 && (ch = findFreeChannel()) == 0) {
+        core::print("WARNING: no free audio channel for " + sound.path);
+        return 0;
+    }
+    Channel& c = at(ch);
+    if (c.active || device_.busy(ch)) device_.stop(ch);  // replaced: no completion
+    c.paused = false;
+    c.active = device_.play(ch, sound.handle, options.loops);
+    if (!c.active) {
+        c.onComplete = nullptr;
+        core::print("WARNING: could not play " + sound.path + " on audio channel " + std::to_string(ch));
+        return 0;
+    }
+    c.file = sound.path;
+    c.onComplete = std::move(options.onComplete);
+    return ch;
+}
+
+std::vector<int> Audio::targets(int channel, const char* op) const {
+    std::vector<int> out;
+    if (channel == 0) {
+        for (int ch = 1; ch <= channelCount(); ++ch) out.push_back(ch);
+    } else if (valid(channel)) {
+        out.push_back(channel);
+    } else {
+        core::print(std::string("WARNING: ") + op + " on audio channel " + std::to_string(channel) +
+                    ", which does not exist");
+    }
+    return out;
+}
+
+void Audio::pause(int channel) { setPaused(channel, true); }
+
+void Audio::resume(int channel) { setPaused(channel, false); }
+
+void Audio::setPaused(int channel, bool paused) {
+    const char* op = paused ? "pause" : "resume";
+    const std::vector<int> chs = targets(channel, op);
+    for (int ch : chs) {
+        Channel& c = at(ch);
+        if (!c.active || c.paused == paused) continue;
+        paused ? device_.pause(ch) : device_.resume(ch);
+        c.paused = paused;
+    }
+    if (!chs.empty()) record({.op = op, .channel = channel});
+}
+
+void Audio::stop(int channel) {
+    const std::vector<int> chs = targets(channel, "stop");
+    for (int ch : chs) {
+        Channel& c = at(ch);
+        if (!c.active && !device_.busy(ch)) continue;
+        device_.stop(ch);
+        c.active = false;
+        c.paused = false;
+        c.onComplete = nullptr;
+    }
+    if (!chs.empty()) record({.op = "stop", .channel = channel});
+}
+
+void Audio::setVolume(float volume, int channel) {
+    volume = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN too becomes 0
+    if (channel == 0) master_ = volume;
+    const std::vector<int> chs = targets(channel, "volume");
+    if (chs.empty()) return;
+    for (int ch : chs) {
+        if (channel != 0) at(ch).volume = volume;
+        device_.setVolume(ch, master_ * at(ch).volume);
+    }
+    record({.op = "volume", .channel = channel, .volume = volume});
+}
+
+float Audio::getVolume(int channel) const {
+    if (channel == 0) return master_;
+    return valid(channel) ? at(channel).volume : 0.0f;
+}
+
+bool Audio::isChannelPlaying(int channel) const {
+    return valid(channel) && at(channel).active && !at(channel).paused && device_.busy(channel);
+}
+
+bool Audio::isChannelPaused(int channel) const { return valid(channel) && at(channel).active && at(channel).paused; }
+
+int Audio::findFreeChannel() const {
+    for (int ch = 1; ch <= channelCount(); ++ch) {
+        const Channel& c = at(ch);
+        if (!c.claimed && !c.active && !device_.busy(ch)) return ch;
+    }
+    return 0;
+}
+
+void Audio::update(int64_t now) {
+    std::vector<std::pair<int, std::function<void(int)>>> finished;
+    for (int ch = 1; ch <= channelCount(); ++ch) {
+        Channel& c = at(ch);
+        if (!c.active || device_.busy(ch)) continue;
+        c.active = false;
+        c.paused = false;
+        log_.push_back({.time = now, .op = "complete", .channel = ch, .file = c.file});
+        finished.emplace_back(ch, std::move(c.onComplete));
+        c.onComplete = nullptr;
+    }
+    // After the sweep, so that a callback may start a new sound on its channel.
+    for (auto& [ch, callback] : finished) {
+        if (callback) callback(ch);
+    }
+}
+
+void Audio::record(AudioOp op) {
+    op.time = now_ ? now_() : 0;
+    log_.push_back(std::move(op));
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+// Sound effects and music on the device's numbered channels (1..channelCount()).
+// Runs on the event thread; update() once per frame notices sounds that have ended.
+//
+// Channels: play() on channel 0 takes the lowest channel that is not busy, not
+// waiting for its completion to be reported, and has never been asked for by
+// number. Once the game plays on a channel by number (its music and voice
+// channels), that channel is left to it.
+//
+// Volume: each channel has its own volume and there is a master volume
+// (setVolume(v, 0)); the device is given their product.
+//
+// Completion: onComplete runs once, from update(), when a sound ends by itself. A
+// sound that is stopped, or replaced by another on the same channel, never reports.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/backend.h"
+
+namespace engine {
+
+// A loaded sound. An empty one (a file that could not be loaded) plays as silence.
+struct Sound {
+    SoundHandle handle = 0;
+    std::string path;  // as the game asked for it
+    bool empty() const { return handle == 0; }
+};
+
+struct PlayOptions {
+    int channel = 0;  // 0: any free channel
+    int loops = 0;    // extra plays after the first; -1 for ever
+    std::function<void(int channel)> onComplete = nullptr;
+};
+
+// One entry of the operations log, for the test driver's state dump.
+struct AudioOp {
+    int64_t time = 0;
+    std::string op = {};  // load, play, pause, resume, stop, volume, complete
+    int channel = 0;   // 0 for load, and for "all channels" / master volume
+    std::string file = {};  // load, play, complete: the path as the game asked for it
+    int loops = 0;     // play
+    float volume = 0;  // volume
+};
+
+class Audio {
+public:
+    Audio(AudioDevice& device, std::function<int64_t()> now);
+
+    int channelCount() const { return static_cast<int>(channels_.size()); }
+
+    // Loads a sound once per path. A path the device cannot load is tried again
+    // with the extension .ogg, .wav and then .mp3 (the game names its sounds .m4a,
+    // which the desktop cannot decode). When none loads: one console line and an
+    // empty Sound.
+    Sound loadSound(const std::string& path);
+
+    // Starts `sound`; the channel used, or 0 when it did not play (empty sound, no
+    // free channel, or a channel number out of range).
+    int play(const Sound& sound, PlayOptions options = {});
+
+    // Channel 0 means every channel.
+    void pause(int channel = 0);
+    void resume(int channel = 0);
+    void stop(int channel = 0);
+
+    // volume 0..1 for one channel, or the master volume with channel 0.
+    void setVolume(float volume, int channel = 0);
+    float getVolume(int channel = 0) const;
+
+    bool isChannelPlaying(int channel) const;  // sounding now (not paused)
+    bool isChannelPaused(int channel) const;
+    // The channel play() would take for channel 0, or 0 when none is free.
+    int findFreeChannel() const;
+
+    // Reports the sounds that have ended since the last call. Once per frame.
+    void update(int64_t now);
+
+    const std::vector<AudioOp>& log() const { return log_; }
+
+private:
+    struct Channel {
+        bool active = false;  // holds a sound whose end has not been reported
+        bool paused = false;
+        bool claimed = false;  // played on by number; never chosen as a free channel
+        float volume = 1;
+        std::string file;
+        std::function<void(int)> onComplete;
+    };
+
+    bool valid(int channel) const { return channel >= 1 && channel <= channelCount(); }
+    Channel& at(int channel) { return channels_[static_cast<size_t>(channel - 1)]; }
+    const Channel& at(int channel) const { return channels_[static_cast<size_t>(channel - 1)]; }
+    // The channels an operation on `channel` (0: all) applies to; empty, with a
+    // console line, for a number out of range.
+    std::vector<int> targets(int channel, const char* op) const;
+    void setPaused(int channel, bool paused);
+    // play() without the log entry.
+    int start(const Sound& sound, PlayOptions& options);
+    void record(AudioOp op);
+
+    AudioDevice& device_;
+    std::function<int64_t()> now_;
+    std::vector<Channel> channels_;
+    float master_ = 1;
+    std::unordered_map<std::string, Sound> cache_;
+    std::vector<AudioOp> log_;
+};
+
+}  // namespace engine

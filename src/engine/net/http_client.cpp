@@ -1,0 +1,125 @@
+#include "engine/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <utility>
+
+#include "core/console.h"
+
+namespace engine {
+namespace {
+
+void initCurlOnce() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// Abandons the transfer once the client is being destroyed.
+int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
+
+HttpClient::HttpClient(Options options) : options_(options) { initCurlOnce(); }
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void HttpClient::post(const std::string& url, Handler handler) {
+    const uint64_t id = nextId_++;
+    handlers_.emplace(id, std::make_pair(url, std::move(handler)));
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({id, url});
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    wake_.notify_one();
+}
+
+int HttpClient::drain() {
+    std::deque<Result> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(done_);
+    }
+    int ran = 0;
+    for (Result& r : ready) {
+        auto it = handlers_.find(r.id);
+        if (it == handlers_.end()) continue;
+        auto [url, handler] = std::move(it->second);
+        handlers_.erase(it);
+        if (r.isError) {
+            core::print("WARNING: request to " + url + " failed: " + r.body);
+            r.body.clear();
+        }
+        if (handler) handler(r.isError, r.body);
+        ++ran;
+    }
+    return ran;
+}
+
+bool HttpClient::waitForIdle(int ms) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms),
+                          [this] { return jobs_.empty() && !busy_; });
+}
+
+void HttpClient::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        Result result = perform(job);
+        lock.lock();
+        busy_ = false;
+        done_.push_back(std::move(result));
+        idle_.notify_all();
+    }
+}
+
+HttpClient::Result HttpClient::perform(const Job& job) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return {job.id, true, "could not start a transfer"};
+    std::string body;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    // A proxy from the environment is honoured, but never for this machine itself.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK) return {job.id, true, errorText[0] ? errorText : curl_easy_strerror(code)};
+    return {job.id, false, std::move(body)};
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Fire-and-forget HTTP POSTs (score reports, registration pings) that never block a
+// frame. post() returns at once; one worker thread, started by the first post,
+// performs the requests one after another, and each answer waits in a queue until
+// drain() runs its handler on the event thread. Handlers are kept on the calling
+// thread the whole time: the worker only ever sees the address and hands back bytes.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+class HttpClient {
+public:
+    // isError: the request never got an answer (connection refused, unknown host,
+    // timeout). An answer with an error status (404, 500, ...) is not an error here:
+    // its body is delivered. On error the body is empty and the console has one line.
+    using Handler = std::function<void(bool isError, const std::string& body)>;
+
+    struct Options {
+        long connectTimeoutMs = 5000;
+        long totalTimeoutMs = 10000;
+    };
+
+    HttpClient();
+    explicit HttpClient(Options options);
+    // Stops the worker: a request in flight is abandoned, and handlers not yet run
+    // never run.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Queues a POST with an empty body to `url`; `handler` runs in a later drain().
+    void post(const std::string& url, Handler handler);
+
+    // Runs the handlers of the requests that have finished, in the order they
+    // finished. Call once per frame on the event thread. Returns how many ran.
+    int drain();
+
+    // Requests posted whose handlers have not run yet.
+    int pending() const { return static_cast<int>(handlers_.size()); }
+
+    // Waits up to `ms` milliseconds of real time until every posted request has
+    // finished (its answer is ready for drain()). True when none is left running.
+    bool waitForIdle(int ms);
+
+private:
+    struct Job {
+        uint64_t id;
+        std::string url;
+    };
+    struct Result {
+        uint64_t id;
+        bool isError;
+        std::string body;   // the answer, or the reason on error
+    };
+
+    void run();
+    Result perform(const Job& job);
+
+    const Options options_;
+    // Event thread only.
+    std::map<uint64_t, std::pair<std::string, Handler>> handlers_;  // id -> (url, handler)
+    uint64_t nextId_ = 1;
+    std::thread worker_;
+
+    // Shared with the worker, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;  // the worker: a job or stop
+    std::condition_variable idle_;  // waitForIdle: a job finished
+    std::deque<Job> jobs_;
+    std::deque<Result> done_;
+    bool busy_ = false;
+    std::atomic<bool> stopping_ = false;  // also read by curl's progress callback
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/net/http_client.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "io_test_support.h"
+
+namespace engine {
+namespace {
+
+using testing::ConsoleCapture;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+// A TCP socket on 127.0.0.1 with a port of the system's choosing.
+class LoopbackSocket {
+public:
+    explicit LoopbackSocket(bool listening) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        if (listening) ::listen(fd_, 8);
+    }
+    ~LoopbackSocket() { ::close(fd_); }
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+    int fd() const { return fd_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Answers each request with the status and body listed for its path (404 otherwise),
+// one connection at a time, for at most a few seconds.
+class TinyServer {
+public:
+    struct Answer {
+        int status;
+        std::string body;
+    };
+
+    explicit TinyServer(std::map<std::string, Answer> answers)
+        : socket_(true), answers_(std::move(answers)), thread_([this] { serve(); }) {}
+    ~TinyServer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    std::string url(const std::string& path) const { return socket_.url(path); }
+    // The request heads received, in order.
+    std::vector<std::string> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void serve() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{socket_.fd(), POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int conn = ::accept(socket_.fd(), nullptr, nullptr);
+            if (conn < 0) continue;
+            answer(conn);
+            ::close(conn);
+        }
+    }
+
+    void answer(int conn) {
+        std::string head;
+        char buf[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{conn, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) return;
+            const ssize_t n = ::recv(conn, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            head.append(buf, static_cast<size_t>(n));
+        }
+        head.resize(head.find("\r\n\r\n"));
+        const size_t start = head.find(' ') + 1;
+        const std::string path = head.substr(start, head.find_first_of(" ?", start) - start);
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(head);
+        }
+        const auto it = answers_.find(path);
+        const Answer a = it != answers_.end() ? it->second : Answer{404, ""};
+        const std::string reply = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Length: " +
+                                  std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        ::send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
+    LoopbackSocket socket_;
+    std::map<std::string, Answer> answers_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+struct Delivery {
+    bool isError;
+    std::string body;
+    std::thread::id thread;
+    bool operator==(const Delivery&) const = default;
+};
+
+HttpClient::Handler recordInto(std::vector<Delivery>& out) {
+    return [&out](bool isError, const std::string& body) { out.push_back({isError, body, std::this_thread::get_id()}); };
+}
+
+TEST(NetHttpClient, AnswersArriveOnlyInDrainOnTheCallingThreadInOrder) {
+    TinyServer server({{"/report", {200, "ok"}}, {"/hello", {200, "hi"}}, {"/gone", {404, "missing"}}});
+    std::vector<Delivery> got;
+    {
+        HttpClient client;
+        client.post(server.url("/report?score=3"), recordInto(got));
+        client.post(server.url("/hello"), recordInto(got));
+        client.post(server.url("/gone"), recordInto(got));
+        EXPECT_EQ(client.pending(), 3);
+        ASSERT_TRUE(client.waitForIdle(5000));
+        EXPECT_THAT(got, IsEmpty()) << "finished answers wait for drain()";
+        EXPECT_EQ(client.pending(), 3);
+
+        ConsoleCapture console;
+        EXPECT_EQ(client.drain(), 3);
+        EXPECT_EQ(client.pending(), 0);
+        EXPECT_EQ(client.drain(), 0);
+        EXPECT_THAT(console.lines(), IsEmpty()) << "an error status is not a network failure";
+    }
+    const auto me = std::this_thread::get_id();
+    EXPECT_THAT(got, ElementsAre(Delivery{false, "ok", me}, Delivery{false, "hi", me},
+                                 Delivery{false, "missing", me}));
+    ASSERT_THAT(server.requests(), SizeIs(3));
+    EXPECT_THAT(server.requests()[0], HasSubstr("POST /report?score=3 HTTP/1.1"));
+    EXPECT_THAT(server.requests()[0], HasSubstr("Content-Length: 0"));
+}
+
+TEST(NetHttpClient, ANetworkFailureIsAnErrorWithOneConsoleLine) {
+    LoopbackSocket closed(false);  // bound, so the port stays ours, but refusing connections
+    LoopbackSocket silent(true);   // accepts connections (in the backlog) and never answers
+    const std::string urls[] = {closed.url("/report"), silent.url("/report"), "http://127.0.0.1:99999/"};
+    for (const std::string& url : urls) {
+        HttpClient client(HttpClient::Options{.connectTimeoutMs = 2000, .totalTimeoutMs = 300});
+        std::vector<Delivery> got;
+        client.post(url, recordInto(got));
+        ASSERT_TRUE(client.waitForIdle(5000)) << url;
+        ConsoleCapture console;
+        client.drain();
+        EXPECT_THAT(got, ElementsAre(Delivery{true, "", std::this_thread::get_id()})) << url;
+        ASSERT_THAT(console.lines(), SizeIs(1)) << url;
+        EXPECT_THAT(console.lines()[0], HasSubstr(url));
+    }
+}
+
+TEST(NetHttpClient, DestroyingTheClientAbandonsARequestInFlight) {
+    LoopbackSocket silent(true);
+    bool ran = false;
+    {
+        HttpClient client;  // the default timeouts are far longer than this test may take
+        client.post(silent.url("/report"), [&ran](bool, const std::string&) { ran = true; });
+        EXPECT_FALSE(client.waitForIdle(50));
+    }
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace engine
