@@ -1,0 +1,19 @@
+#pragma once
+// Sound for the SDL backend: the real mixer (SDL_mixer), a silent stand-in when no sound
+// output can be opened, and a virtual mixer that only keeps time (headless runs).
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/platform/backend.h"
+
+namespace backends::sdl {
+
+constexpr int kMixerChannels = 32;
+
+// Opens SDL_mixer at 44.1 kHz stereo with kMixerChannels channels. When that fails (no
+// sound device) it prints one console line and returns a device that plays nothing:
+// it loads any readable file and is never busy.
+std::unique_ptr<engine::AudioDevice> createSdlAudioDevice();
+
+}  // namespace backends::sdl

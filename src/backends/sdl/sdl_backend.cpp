@@ -1,0 +1,220 @@
+// The game window: SDL video, input, clock and sound behind engine::Backend.
+//
+// Drawing goes through SDL's accelerated renderer when there is a GPU. Without one
+// (Xvfb, a VM without graphics) an OpenGL renderer would run on Mesa's CPU rasteriser and
+// copy every frame through a texture; the software renderer drawing straight into the
+// window's surface does the same work at a fraction of the CPU time and memory.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_canvas.h"
+#include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_factory.h"
+#include "backends/sdl/sdl_runtime.h"
+#include "core/console.h"
+
+namespace backends::sdl {
+namespace {
+
+enum class Preference { Auto, Software, Accelerated };
+
+Preference rendererPreference() {
+    const char* v = std::getenv("FROTHWELL_RENDERER");
+    if (!v || !*v) return Preference::Auto;
+    if (std::strcmp(v, "software") == 0) return Preference::Software;
+    if (std::strcmp(v, "accelerated") == 0) return Preference::Accelerated;
+    core::print(std::string("video: FROTHWELL_RENDERER=") + v + " is neither software nor accelerated; choosing");
+    return Preference::Auto;
+}
+
+// A reason to skip the accelerated renderer before trying it, or empty.
+std::string knownWithoutGpu() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return std::string("video driver ") + driver;
+#ifdef __linux__
+    struct stat st {};
+    if (stat("/dev/dri", &st) != 0) return "no GPU device (/dev/dri)";
+#endif
+    // Xvfb's one output is called "screen" and has no refresh rate; its OpenGL is
+    // always Mesa on the CPU, even on a machine with a GPU.
+    SDL_DisplayMode mode{};
+    const char* display = SDL_GetDisplayName(0);
+    if (driver && std::strcmp(driver, "x11") == 0 && display && std::strcmp(display, "screen") == 0 &&
+        SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate == 0)
+        return "virtual X display";
+    return {};
+}
+
+// The GL_RENDERER string of the current OpenGL context, empty when there is none.
+std::string currentGlRenderer() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    const GLubyte* s = getString(GL_RENDERER);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+int softwareDriverIndex() {
+    const int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+    }
+    return -1;
+}
+
+constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+
+class SdlBackend final : public engine::Backend {
+public:
+    SdlBackend(SdlBackendOptions options, SDL_Window* window, SDL_Renderer* renderer)
+        : options_(std::move(options)), window_(window), canvas_(std::make_unique<SdlCanvas>(renderer, nullptr)),
+          audio_(createSdlAudioDevice()), start_(SDL_GetTicks64()) {}
+
+    ~SdlBackend() override {
+        audio_.reset();
+        canvas_.reset();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    int64_t nowMs() override { return static_cast<int64_t>(SDL_GetTicks64() - start_); }
+
+    void waitUntil(int64_t ms) override {
+        for (int64_t now = nowMs(); now < ms; now = nowMs()) SDL_Delay(static_cast<Uint32>(ms - now));
+    }
+
+    bool pollEvent(engine::PlatformEvent& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            updateGeometry();
+            if (events_.translate(e, out)) return true;
+        }
+        return false;
+    }
+
+    engine::Canvas& canvas() override { return *canvas_; }
+    engine::AudioDevice& audio() override { return *audio_; }
+
+    engine::DeviceInfo deviceInfo() override {
+        engine::DeviceInfo info;
+        info.platform = options_.platform.empty() ? std::string(SDL_GetPlatform()) : options_.platform;
+        info.model = options_.model;
+        info.language = options_.language.empty() ? systemLanguage() : options_.language;
+        info.screenPixelWidth = canvas_->pixelWidth();
+        info.screenPixelHeight = canvas_->pixelHeight();
+        return info;
+    }
+
+    void openUrl(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) != 0) printSdlFailure("open " + url);
+    }
+
+    void setIdleTimer(bool enabled) override {
+        if (enabled)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+
+    void toggleFullscreen() override {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            printSdlFailure("fullscreen");
+    }
+
+    bool headless() const override { return false; }
+
+private:
+    void updateGeometry() {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const int dw = canvas_->pixelWidth(), dh = canvas_->pixelHeight();
+        events_.setGeometry(ww > 0 ? float(dw) / float(ww) : 1.0f, wh > 0 ? float(dh) / float(wh) : 1.0f, dw, dh);
+    }
+
+    SdlBackendOptions options_;
+    SDL_Window* window_;
+    std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<engine::AudioDevice> audio_;
+    EventTranslator events_;
+    Uint64 start_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& options) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The window surface of the software path is shared memory put to the X server, not
+    // a streaming texture of yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        printSdlFailure("video: cannot open a window");
+        return nullptr;
+    }
+    auto fail = [](const char* what, SDL_Window* w) -> std::unique_ptr<engine::Backend> {
+        printSdlFailure(what);
+        if (w) SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    };
+    const int width = options.windowWidth > 0 ? options.windowWidth : 960;
+    const int height = options.windowHeight > 0 ? options.windowHeight : 640;
+    auto makeWindow = [&] {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                kWindowFlags);
+    };
+    SDL_Window* window = makeWindow();
+    if (!window) return fail("video: cannot open a window", nullptr);
+
+    const Preference pref = rendererPreference();
+    std::string why = pref == Preference::Software ? "FROTHWELL_RENDERER=software" : "";
+    if (pref == Preference::Auto) why = knownWithoutGpu();
+    SDL_Renderer* renderer = nullptr;
+    if (why.empty()) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info{};
+        if (!renderer) {
+            why = "no accelerated renderer (" + sdlError() + ")";
+        } else if (SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0) {
+            why = "SDL chose it";
+        } else {
+            const std::string gl = std::strncmp(info.name, "opengl", 6) == 0 ? currentGlRenderer() : std::string();
+            if (pref == Preference::Auto && isSoftwareRasterizer(gl)) {
+                why = "OpenGL draws on the CPU (" + gl + ")";
+                // The window was made an OpenGL window for that renderer; start afresh.
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+                SDL_DestroyWindow(window);
+                window = makeWindow();
+                if (!window) return fail("video: cannot open a window", nullptr);
+            } else {
+                core::print(std::string("video: accelerated renderer ") + info.name + (gl.empty() ? "" : " on " + gl));
+            }
+        }
+    }
+    if (!renderer) {
+        const int index = softwareDriverIndex();
+        renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) return fail("video: no renderer for the window", window);
+        core::print("video: software renderer into the window surface (" + why + ")");
+    }
+    SDL_ShowWindow(window);
+    return std::make_unique<SdlBackend>(options, window, renderer);
+}
+
+}  // namespace backends::sdl

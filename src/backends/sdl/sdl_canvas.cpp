@@ -1,0 +1,330 @@
+// The engine's canvas on an SDL_Renderer, and the offscreen canvas factory.
+//
+// Colours are blended with SDL's BLEND mode on straight-alpha textures. A frame starts
+// cleared to the premultiplied clear colour, which keeps what the target holds
+// premultiplied even where it is see-through (BLEND's colour and alpha equations are
+// then exactly "over"); saving divides the colour by the alpha again, so a picture drawn
+// on a transparent background comes out with its true colours.
+#include "backends/sdl/sdl_canvas.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "backends/sdl/sdl_factory.h"
+#include "backends/sdl/sdl_runtime.h"
+#include "core/console.h"
+
+namespace backends::sdl {
+namespace {
+
+using engine::Color;
+using engine::PointF;
+using engine::Quad;
+using engine::RectF;
+
+class SdlTexture final : public engine::Texture {
+public:
+    SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h)
+        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h) {}
+    ~SdlTexture() override {
+        if (owner_->renderer) SDL_DestroyTexture(texture_);
+    }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    SDL_Texture* sdl() const { return texture_; }
+    const SdlCanvas::Owner* owner() const { return owner_.get(); }
+
+private:
+    std::shared_ptr<SdlCanvas::Owner> owner_;
+    SDL_Texture* texture_;
+    int w_, h_;
+};
+
+Uint8 toByte(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+SDL_Color toSdl(Color c) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+constexpr float kAlignEps = 1e-3f;
+
+bool near(float a, float b) { return std::fabs(a - b) <= kAlignEps; }
+
+bool integral(float v) { return std::fabs(v - std::round(v)) <= 1e-4f; }
+
+// The quad as an upright rectangle (p0 and p2 opposite corners, p1 beside p0 along x),
+// which SDL can draw without triangles; flips are allowed.
+struct Upright {
+    SDL_FRect rect;
+    int flip;  // SDL_RendererFlip bits
+};
+
+std::optional<Upright> upright(const Quad& q) {
+    const PointF* p = q.p;
+    if (!(near(p[0].y, p[1].y) && near(p[1].x, p[2].x) && near(p[2].y, p[3].y) && near(p[3].x, p[0].x)))
+        return std::nullopt;
+    const float w = p[1].x - p[0].x;
+    const float h = p[3].y - p[0].y;
+    Upright u{};
+    u.rect = SDL_FRect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(w), std::fabs(h)};
+    u.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+    return u;
+}
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Divides the colour of each partly transparent pixel by its alpha (ARGB8888 surface).
+void unpremultiply(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t px = row[x];
+            const uint32_t a = px >> 24;
+            if (a == 255 || a == 0) continue;
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+        }
+    }
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
+    : owner_(std::make_shared<Owner>(Owner{renderer})), surface_(surface) {
+    ensureImageAndText();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+    SDL_DestroyRenderer(owner_->renderer);  // frees every texture still alive too
+    owner_->renderer = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+int SdlCanvas::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer(), &w, &h);
+    return w;
+}
+
+int SdlCanvas::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer(), &w, &h);
+    return h;
+}
+
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture) {
+    if (!texture) return nullptr;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(owner_, texture, w, h);
+}
+
+engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
+    SDL_FreeSurface(s);
+    return wrap(t);
+}
+
+void SdlCanvas::registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) {
+    fonts_.registerFamily(family, fontFiles);
+}
+
+engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::TextStyle& style) {
+    if (utf8.empty()) return nullptr;
+    const std::string* file = fonts_.chooseFile(style.family, utf8);
+    if (!file) return nullptr;
+    // Opened at the pixel size asked for (to the nearest whole pixel), so text is drawn
+    // crisp at every window size rather than scaled.
+    const long px = std::lround(style.pixelSize);
+    TTF_Font* font = fonts_.font(*file, px < 1 ? 1 : static_cast<int>(std::min(px, 4096L)));
+    if (!font) return nullptr;
+    int align = TTF_WRAPPED_ALIGN_LEFT;
+    if (style.align == engine::TextAlign::Center) align = TTF_WRAPPED_ALIGN_CENTER;
+    if (style.align == engine::TextAlign::Right) align = TTF_WRAPPED_ALIGN_RIGHT;
+    TTF_SetFontWrappedAlign(font, align);
+    const std::string text(utf8);
+    const Uint32 wrapLength = style.wrapPixels > 0 ? static_cast<Uint32>(style.wrapPixels) : 0;  // 0: line breaks only
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
+    SDL_FreeSurface(s);
+    return wrap(t);
+}
+
+void SdlCanvas::beginFrame(Color clear) {
+    setClip(std::nullopt);
+    const float a = std::clamp(clear.a, 0.0f, 1.0f);
+    SDL_SetRenderDrawColor(renderer(), toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a));
+    SDL_RenderClear(renderer());
+}
+
+void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
+    const auto* t = dynamic_cast<const SdlTexture*>(&tex);
+    if (!t || t->owner() != owner_.get() || clippedAway_) return;
+    const SDL_Color c = toSdl(tint);
+    if (c.a == 0) return;
+    SDL_Texture* st = t->sdl();
+
+    const auto up = upright(dst);
+    if (up && integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h)) {
+        if (up->rect.w <= 0 || up->rect.h <= 0) return;
+        const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                         static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        SDL_SetTextureColorMod(st, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(st, c.a);
+        if (up->flip == 0)
+            SDL_RenderCopyF(renderer(), st, &s, &up->rect);
+        else
+            SDL_RenderCopyExF(renderer(), st, &s, &up->rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
+        return;
+    }
+
+    const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+    if (tw <= 0 || th <= 0) return;
+    const float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
+    const float v0 = src.y / th, v1 = (src.y + src.h) / th;
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, uv[i]};
+    SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
+}
+
+void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+    if (clippedAway_) return;
+    const SDL_Color c = toSdl(color);
+    if (c.a == 0) return;
+    if (const auto up = upright(dst)) {
+        if (up->rect.w <= 0 || up->rect.h <= 0) return;
+        SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer(), &up->rect);
+        return;
+    }
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, SDL_FPoint{0, 0}};
+    SDL_RenderGeometry(renderer(), nullptr, v, 4, kQuadIndices, 6);
+}
+
+void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
+    const float half = std::max(width, 1.0f) / 2;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    // Along the line and across it, each half the width long; a zero-length line is a dot.
+    float ux = 1, uy = 0;
+    if (len > 1e-6f) ux = dx / len, uy = dy / len;
+    const float nx = -uy * half, ny = ux * half;
+    if (len <= 1e-6f) a.x -= half, b.x += half;
+    Quad q;
+    q.p[0] = {a.x + nx, a.y + ny};
+    q.p[1] = {b.x + nx, b.y + ny};
+    q.p[2] = {b.x - nx, b.y - ny};
+    q.p[3] = {a.x - nx, a.y - ny};
+    fillQuad(q, color);
+}
+
+void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
+    clip_ = clip;
+    clippedAway_ = false;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer(), nullptr);
+        return;
+    }
+    // SDL treats an empty clip rectangle as "no clipping"; here it hides everything.
+    if (clip->w <= 0 || clip->h <= 0) {
+        clippedAway_ = true;
+        SDL_RenderSetClipRect(renderer(), nullptr);
+        return;
+    }
+    const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer(), &r);
+}
+
+bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
+    SDL_Renderer* r = renderer();
+    int w = 0, h = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(r))
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(r, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        printSdlFailure("save image " + path);
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) {
+        unpremultiply(s);
+        ok = (format == engine::ImageFormat::Png ? IMG_SavePNG(s, path.c_str()) : IMG_SaveJPG(s, path.c_str(), 90)) == 0;
+    }
+    if (!ok) printSdlFailure("save image " + path);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool SdlCanvas::saveFrame(const std::string& path, engine::ImageFormat format) { return saveTarget(path, format); }
+
+bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::function<void()>& draw,
+                             const std::string& path, engine::ImageFormat format) {
+    if (width <= 0 || height <= 0) return false;
+    SDL_Renderer* r = renderer();
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        printSdlFailure("render to " + path);
+        return false;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    const std::optional<engine::RectI> previousClip = clip_;
+    if (SDL_SetRenderTarget(r, target) != 0) {
+        printSdlFailure("render to " + path);
+        SDL_DestroyTexture(target);
+        return false;
+    }
+    // Puts the surface (and its clip) back even when `draw` throws.
+    struct Restore {
+        SdlCanvas* canvas;
+        SDL_Texture* previous;
+        SDL_Texture* target;
+        std::optional<engine::RectI> clip;
+        ~Restore() {
+            SDL_SetRenderTarget(canvas->renderer(), previous);
+            canvas->setClip(clip);
+            SDL_DestroyTexture(target);
+        }
+    } restore{this, previous, target, previousClip};
+
+    beginFrame(clear);
+    draw();
+    return saveTarget(path, format);
+}
+
+void SdlCanvas::endFrame() { SDL_RenderPresent(renderer()); }
+
+std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        printSdlFailure("offscreen canvas");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        printSdlFailure("offscreen canvas");
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlCanvas>(renderer, surface);
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,59 @@
+#pragma once
+// The engine's canvas on an SDL_Renderer: a window's renderer (accelerated or software)
+// or a software renderer on a surface in memory.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+
+#include "backends/sdl/sdl_fonts.h"
+#include "engine/render/canvas.h"
+
+namespace backends::sdl {
+
+class SdlCanvas final : public engine::Canvas {
+public:
+    // Takes the renderer, and `surface` when the renderer draws into one made for it
+    // (freed after the renderer); a window's renderer passes nullptr.
+    SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+    engine::TexturePtr loadImage(const std::string& path) override;
+    void registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) override;
+    engine::TexturePtr renderText(std::string_view utf8, const engine::TextStyle& style) override;
+    void beginFrame(engine::Color clear) override;
+    void drawTexture(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
+                     engine::Color tint) override;
+    void fillQuad(const engine::Quad& dst, engine::Color color) override;
+    void drawLine(engine::PointF a, engine::PointF b, float width, engine::Color color) override;
+    void setClip(std::optional<engine::RectI> clip) override;
+    bool saveFrame(const std::string& path, engine::ImageFormat format) override;
+    bool renderToFile(int width, int height, engine::Color clear, const std::function<void()>& draw,
+                      const std::string& path, engine::ImageFormat format) override;
+    void endFrame() override;
+
+    SDL_Renderer* renderer() const { return owner_->renderer; }
+    FontLibrary& fonts() { return fonts_; }
+
+    // Shared with the textures so that one outliving its canvas does not free into a
+    // destroyed renderer (destroying the renderer already freed it).
+    struct Owner {
+        SDL_Renderer* renderer;
+    };
+
+private:
+    engine::TexturePtr wrap(SDL_Texture* texture);
+    bool saveTarget(const std::string& path, engine::ImageFormat format);
+
+    std::shared_ptr<Owner> owner_;
+    SDL_Surface* surface_;
+    FontLibrary fonts_;
+    std::optional<engine::RectI> clip_;
+    bool clippedAway_ = false;  // an empty clip: nothing is drawn
+};
+
+}  // namespace backends::sdl

@@ -1,0 +1,121 @@
+// Font families and the cache of open TTF fonts for the SDL canvas.
+#include "backends/sdl/sdl_fonts.h"
+
+#include "backends/sdl/sdl_runtime.h"
+
+namespace backends::sdl {
+
+std::vector<char32_t> decodeUtf8(std::string_view text) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        char32_t minimum;
+        if ((b0 & 0xE0) == 0xC0) {
+            extra = 1, cp = b0 & 0x1F, minimum = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2, cp = b0 & 0x0F, minimum = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3, cp = b0 & 0x07, minimum = 0x10000;
+        } else {  // a stray continuation byte or an invalid lead byte
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool complete = true;
+        for (int k = 0; k < extra; ++k, ++j) {
+            if (j >= n || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) {
+                complete = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+        }
+        if (!complete) {  // resume at the byte that broke the sequence
+            out.push_back(kReplacement);
+            i = j;
+            continue;
+        }
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+        out.push_back(cp);
+        i = j;
+    }
+    return out;
+}
+
+FontLibrary::FontLibrary(std::size_t maxOpenFonts) : maxOpen_(maxOpenFonts < 1 ? 1 : maxOpenFonts) {
+    ensureImageAndText();
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& e : lru_) TTF_CloseFont(e.font);
+    for (auto& [file, f] : probes_)
+        if (f) TTF_CloseFont(f);
+}
+
+void FontLibrary::registerFamily(const std::string& family, std::vector<std::string> files) {
+    families_[family] = std::move(files);
+}
+
+TTF_Font* FontLibrary::probe(const std::string& file) {
+    auto it = probes_.find(file);
+    if (it != probes_.end()) return it->second;
+    TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(file.c_str(), 16) : nullptr;
+    probes_.emplace(file, f);
+    return f;
+}
+
+bool FontLibrary::covers(TTF_Font* f, const std::vector<char32_t>& text) const {
+    for (char32_t c : text) {
+        if (c < 0x20 || c == 0x7F) continue;  // line breaks, tabs: not drawn as glyphs
+        if (!TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return false;
+    }
+    return true;
+}
+
+const std::string* FontLibrary::chooseFile(const std::string& family, std::string_view utf8) {
+    auto fam = families_.find(family);
+    if (fam == families_.end()) return nullptr;
+    const std::vector<char32_t> text = decodeUtf8(utf8);
+    const std::string* lastOpen = nullptr;
+    for (const std::string& file : fam->second) {
+        TTF_Font* f = probe(file);
+        if (!f) continue;
+        if (covers(f, text)) return &file;
+        lastOpen = &file;
+    }
+    return lastOpen;
+}
+
+TTF_Font* FontLibrary::font(const std::string& file, int pixelSize) {
+    if (pixelSize < 1) pixelSize = 1;
+    Key key{file, pixelSize};
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->font;
+    }
+    if (!TTF_WasInit()) return nullptr;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!f) return nullptr;
+    lru_.push_front(Entry{key, f});
+    index_.emplace(std::move(key), lru_.begin());
+    while (lru_.size() > maxOpen_) {
+        TTF_CloseFont(lru_.back().font);
+        index_.erase(lru_.back().key);
+        lru_.pop_back();
+    }
+    return f;
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Opens the game in a real window on a virtual X display, checks that the window shows
+# something, clicks in the middle of it and checks that the click changed the picture
+# and that the game is still running.
+#
+#   tests/e2e/window_click.sh path/to/algebra-frothwell
+#
+# Needs Xvfb, xdotool and ImageMagick (import, convert, compare). On failure the
+# screenshots and the game's output are kept in a folder the script names.
+set -uo pipefail
+
+exe=${1:?usage: window_click.sh GAME_EXECUTABLE}
+title="Algebra Frothwell"
+blank_limit=0.01   # standard deviation (0..1) below which the window counts as blank
+
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "window_click: $tool is not installed"; exit 1; }
+done
+[ -x "$exe" ] || { echo "window_click: $exe is not an executable"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/window_click.XXXXXX")
+docs=$(mktemp -d "${TMPDIR:-/tmp}/window_click_docs.XXXXXX")
+xvfb_pid=""
+game_pid=""
+keep=0
+
+stop() {  # pid: TERM, then KILL if it lingers
+    local pid=$1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+cleanup() {
+    stop "$game_pid"
+    stop "$xvfb_pid"
+    rm -rf "$docs"
+    if [ "$keep" = 1 ]; then echo "window_click: screenshots and game output kept in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+    echo "window_click: FAIL: $*"
+    if [ -s "$work/game.log" ]; then
+        echo "---- game output (last 30 lines) ----"
+        tail -n 30 "$work/game.log"
+    fi
+    keep=1
+    exit 1
+}
+
+# A display of our own: start at a random number and take the first free one.
+display=""
+base=$((99 + RANDOM % 400))
+for n in $(seq "$base" $((base + 50))); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$n"; break; fi
+        sleep 0.1
+    done
+    [ -n "$display" ] && break
+    stop "$xvfb_pid"   # lost the race for that number, or it failed: try the next
+    xvfb_pid=""
+done
+[ -n "$display" ] || fail "could not start Xvfb ($(tail -n 3 "$work/xvfb.log" 2>/dev/null))"
+export DISPLAY=$display
+unset WAYLAND_DISPLAY
+
+SDL_AUDIODRIVER=dummy "$exe" --documents "$docs" --screen 960x640 >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# Wait for the window (as xdotool search --sync would), but stop early if the game dies.
+window=""
+for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game exited before opening a window"
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no visible window named \"$title\" within 30 s"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+if [ "${WIDTH:-0}" -le 0 ] || [ "${HEIGHT:-0}" -le 0 ]; then fail "window $window has no size"; fi
+crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+shot() {  # name: the screen, and the window cut out of it as name-window.png
+    import -window root "$work/$1.png" || fail "screenshot $1 failed"
+    convert "$work/$1.png" -crop "$crop" +repage "$work/$1-window.png" || fail "cropping $1 failed"
+}
+spread() { convert "$1" -format '%[fx:standard_deviation]' info:; }
+differing() {  # pixels that differ by more than a trace between two images
+    compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# The first frames may still be loading: wait until the window shows something.
+for _ in $(seq 30); do
+    shot before
+    above "$(spread "$work/before-window.png")" "$blank_limit" && break
+    sleep 0.5
+done
+sd=$(spread "$work/before-window.png")
+above "$sd" "$blank_limit" || fail "the window stays blank (standard deviation $sd)"
+
+# How much the picture changes by itself in a second, to tell the click's effect apart.
+sleep 1
+shot idle
+idle=$(differing "$work/before-window.png" "$work/idle-window.png")
+
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2))
+# (Not --sync: that waits for a motion, and Xvfb may start with the pointer there.)
+xdotool mousemove "$cx" "$cy" || fail "cannot move the pointer"
+sleep 0.3
+xdotool click 1 || fail "cannot click"
+sleep 1
+shot after
+changed=$(differing "$work/idle-window.png" "$work/after-window.png")
+
+kill -0 "$game_pid" 2>/dev/null || fail "the game exited after the click"
+sd_after=$(spread "$work/after-window.png")
+above "$sd_after" "$blank_limit" || fail "the window went blank after the click (standard deviation $sd_after)"
+[ "$changed" -gt 0 ] || fail "the click changed nothing on screen"
+if [ "$idle" -gt 0 ]; then
+    echo "window_click: note: the picture also moves by itself ($idle px in a second)"
+fi
+echo "window_click: ok (window ${WIDTH}x${HEIGHT}, spread $sd, $changed px changed after the click, $idle px without)"

@@ -1,0 +1,560 @@
+// The offscreen SDL canvas: what it draws, saves and renders as text, checked on the
+// pixels of the files it writes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_canvas.h"
+#include "backends/sdl/sdl_factory.h"
+#include "backends/sdl/sdl_fonts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using backends::sdl::createOffscreenCanvas;
+using engine::Color;
+using engine::ImageFormat;
+using engine::PointF;
+using engine::Quad;
+using engine::RectF;
+using engine::TextStyle;
+
+const std::string kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+// An image file read back into memory.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R G B A
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() {
+        if (s_) SDL_FreeSurface(s_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool ok() const { return s_ != nullptr; }
+    int width() const { return s_->w; }
+    int height() const { return s_->h; }
+    Rgba at(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance) {
+    const int d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
+    for (int v : d)
+        if (std::abs(v) > tolerance)
+            return ::testing::AssertionFailure() << "got " << got << ", want " << want << " +-" << tolerance;
+    return ::testing::AssertionSuccess();
+}
+
+Quad rect(float x0, float y0, float x1, float y1) { return Quad{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; }
+
+const Color kBlack{0, 0, 0, 1};
+const Rgba kBlackPx{0, 0, 0, 255};
+
+class SdlCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("fw_sdl_canvas_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    // A 16x16 PNG in four colours: red top left, green top right, blue bottom right,
+    // white bottom left.
+    std::string quadrantImage() {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ABGR8888);
+        const SDL_Rect parts[4] = {{0, 0, 8, 8}, {8, 0, 8, 8}, {8, 8, 8, 8}, {0, 8, 8, 8}};
+        const Uint32 colours[4] = {SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
+                                   SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+        for (int i = 0; i < 4; ++i) SDL_FillRect(s, &parts[i], colours[i]);
+        const std::string path = file("quadrants.png");
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    // Saves the canvas's frame and reads it back.
+    std::unique_ptr<Picture> frame(engine::Canvas& c, ImageFormat format = ImageFormat::Png) {
+        const std::string path = file(format == ImageFormat::Png ? "frame.png" : "frame.jpg");
+        EXPECT_TRUE(c.saveFrame(path, format));
+        return std::make_unique<Picture>(path);
+    }
+
+    fs::path dir_;
+};
+
+struct Sample {
+    int x, y;
+    Rgba want;
+};
+
+TEST_F(SdlCanvasTest, FilledQuadsAndLinesLandOnTheRightPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Canvas&)> draw;
+        std::vector<Sample> samples;
+    };
+    const Quad diamond{{{32, 20}, {44, 32}, {32, 44}, {20, 32}}};
+    const std::vector<Case> cases = {
+        {"upright opaque",
+         [](engine::Canvas& c) { c.fillQuad(rect(8, 8, 24, 24), {1, 0, 0, 1}); },
+         {{16, 16, {255, 0, 0, 255}}, {8, 8, {255, 0, 0, 255}}, {4, 4, kBlackPx}, {30, 30, kBlackPx}}},
+        {"upright half transparent",
+         [](engine::Canvas& c) { c.fillQuad(rect(8, 8, 24, 24), {1, 1, 1, 0.5f}); },
+         {{16, 16, {128, 128, 128, 255}}, {30, 16, kBlackPx}}},
+        {"diamond covers its inside only",
+         [&](engine::Canvas& c) { c.fillQuad(diamond, {0, 1, 0, 1}); },
+         {{32, 24, {0, 255, 0, 255}}, {40, 32, {0, 255, 0, 255}}, {23, 23, kBlackPx}, {41, 41, kBlackPx}}},
+        // The two triangles of a quad meet on the p0-p2 diagonal (x = 32 here); a seam
+        // drawn twice would show as a brighter line.
+        {"half transparent diamond has no seam",
+         [&](engine::Canvas& c) { c.fillQuad(diamond, {1, 1, 1, 0.5f}); },
+         {{32, 26, {128, 128, 128, 255}}, {32, 38, {128, 128, 128, 255}}, {28, 32, {128, 128, 128, 255}}}},
+        {"transparent colour draws nothing",
+         [](engine::Canvas& c) { c.fillQuad(rect(0, 0, 64, 48), {1, 1, 1, 0}); },
+         {{10, 10, kBlackPx}}},
+        {"thick horizontal line",
+         [](engine::Canvas& c) { c.drawLine({4, 20}, {60, 20}, 4, {0, 0, 1, 1}); },
+         {{30, 18, {0, 0, 255, 255}}, {30, 21, {0, 0, 255, 255}}, {30, 15, kBlackPx}, {30, 25, kBlackPx}, {62, 20, kBlackPx}}},
+        {"diagonal line",
+         [](engine::Canvas& c) { c.drawLine({0, 0}, {48, 48}, 3, {1, 1, 0, 1}); },
+         {{24, 24, {255, 255, 0, 255}}, {30, 30, {255, 255, 0, 255}}, {24, 12, kBlackPx}, {12, 24, kBlackPx}}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto canvas = createOffscreenCanvas(64, 48);
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->pixelWidth(), 64);
+        EXPECT_EQ(canvas->pixelHeight(), 48);
+        canvas->beginFrame(kBlack);
+        tc.draw(*canvas);
+        auto pic = frame(*canvas);
+        ASSERT_TRUE(pic->ok());
+        ASSERT_EQ(pic->width(), 64);
+        ASSERT_EQ(pic->height(), 48);
+        for (const Sample& s : tc.samples) {
+            SCOPED_TRACE("at " + std::to_string(s.x) + "," + std::to_string(s.y));
+            EXPECT_TRUE(near(pic->at(s.x, s.y), s.want, 3));
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, TexturesDrawUprightFlippedRotatedCroppedAndTinted) {
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    // Quadrant centres of the 32x32 square (16,16)-(48,48): top left, top right,
+    // bottom right, bottom left.
+    auto corners = [](Rgba tl, Rgba tr, Rgba br, Rgba bl) {
+        return std::vector<Sample>{{24, 24, tl}, {40, 24, tr}, {40, 40, br}, {24, 40, bl}, {8, 8, kBlackPx}};
+    };
+    struct Case {
+        const char* name;
+        Quad dst;
+        RectF src;
+        Color tint;
+        std::vector<Sample> samples;
+    };
+    const RectF whole{0, 0, 16, 16};
+    const Quad rotated90{{{48, 16}, {48, 48}, {16, 48}, {16, 16}}};  // a quarter turn clockwise
+    const std::vector<Case> cases = {
+        {"upright, scaled up", rect(16, 16, 48, 48), whole, {1, 1, 1, 1}, corners(red, green, blue, white)},
+        {"mirrored left to right", Quad{{{48, 16}, {16, 16}, {16, 48}, {48, 48}}}, whole, {1, 1, 1, 1},
+         corners(green, red, white, blue)},
+        {"upside down", Quad{{{16, 48}, {48, 48}, {48, 16}, {16, 16}}}, whole, {1, 1, 1, 1},
+         corners(white, blue, green, red)},
+        {"quarter turn", rotated90, whole, {1, 1, 1, 1}, corners(white, red, green, blue)},
+        {"quarter turn, tinted cyan", rotated90, whole, {0, 1, 1, 1},
+         corners({0, 255, 255, 255}, kBlackPx, {0, 255, 0, 255}, {0, 0, 255, 255})},
+        {"quarter turn, half opacity", rotated90, whole, {1, 1, 1, 0.5f},
+         corners({128, 128, 128, 255}, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255})},
+        {"upright, half opacity", rect(16, 16, 48, 48), whole, {1, 1, 1, 0.5f},
+         corners({128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255}, {128, 128, 128, 255})},
+        {"one quadrant cut out", rect(16, 16, 48, 48), RectF{8, 8, 8, 8}, {1, 1, 1, 1},
+         corners(blue, blue, blue, blue)},
+        {"cut out and turned", rotated90, RectF{0, 0, 8, 16}, {1, 1, 1, 1}, corners(white, red, red, white)},
+    };
+    const std::string image = quadrantImage();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto canvas = createOffscreenCanvas(64, 64);
+        auto tex = canvas->loadImage(image);
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->width(), 16);
+        EXPECT_EQ(tex->height(), 16);
+        canvas->beginFrame(kBlack);
+        canvas->drawTexture(*tex, tc.src, tc.dst, tc.tint);
+        auto pic = frame(*canvas);
+        ASSERT_TRUE(pic->ok());
+        for (const Sample& s : tc.samples) {
+            SCOPED_TRACE("at " + std::to_string(s.x) + "," + std::to_string(s.y));
+            EXPECT_TRUE(near(pic->at(s.x, s.y), s.want, 4));
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, ATextureTurnedByAnEighthCoversADiamond) {
+    auto canvas = createOffscreenCanvas(64, 64);
+    auto tex = canvas->loadImage(quadrantImage());
+    ASSERT_NE(tex, nullptr);
+    // The 16x16 image's red quarter, 16 px wide on screen, turned 45 degrees about (32,32).
+    const float h = 11.3137f;  // half the diagonal
+    canvas->beginFrame(kBlack);
+    canvas->drawTexture(*tex, RectF{0, 0, 8, 8}, Quad{{{32, 32 - h}, {32 + h, 32}, {32, 32 + h}, {32 - h, 32}}},
+                        {1, 1, 1, 1});
+    auto pic = frame(*canvas);
+    EXPECT_TRUE(near(pic->at(32, 32), {255, 0, 0, 255}, 4));
+    EXPECT_TRUE(near(pic->at(32, 24), {255, 0, 0, 255}, 4));
+    EXPECT_TRUE(near(pic->at(39, 32), {255, 0, 0, 255}, 4));
+    // Inside the upright bounding box but outside the diamond.
+    EXPECT_TRUE(near(pic->at(23, 23), kBlackPx, 4));
+    EXPECT_TRUE(near(pic->at(41, 41), kBlackPx, 4));
+}
+
+TEST_F(SdlCanvasTest, ClipLimitsDrawingUntilClearedAndANewFrameDropsIt) {
+    auto canvas = createOffscreenCanvas(64, 48);
+    canvas->beginFrame(kBlack);
+    canvas->setClip(engine::RectI{10, 10, 20, 20});
+    canvas->fillQuad(rect(0, 0, 64, 48), {1, 0, 0, 1});
+    canvas->setClip(std::nullopt);
+    canvas->fillQuad(rect(40, 0, 44, 4), {0, 1, 0, 1});
+    {
+        auto pic = frame(*canvas);
+        EXPECT_TRUE(near(pic->at(15, 15), {255, 0, 0, 255}, 0));
+        EXPECT_TRUE(near(pic->at(29, 29), {255, 0, 0, 255}, 0));
+        EXPECT_TRUE(near(pic->at(5, 5), kBlackPx, 0));
+        EXPECT_TRUE(near(pic->at(31, 31), kBlackPx, 0));
+        EXPECT_TRUE(near(pic->at(42, 2), {0, 255, 0, 255}, 0));
+    }
+
+    // An empty clip hides everything (SDL alone would take it as "no clip").
+    canvas->beginFrame(kBlack);
+    canvas->setClip(engine::RectI{5, 5, 0, 0});
+    canvas->fillQuad(rect(0, 0, 64, 48), {1, 0, 0, 1});
+    canvas->drawLine({0, 20}, {64, 20}, 4, {1, 0, 0, 1});
+    {
+        auto pic = frame(*canvas);
+        EXPECT_TRUE(near(pic->at(5, 5), kBlackPx, 0));
+        EXPECT_TRUE(near(pic->at(30, 20), kBlackPx, 0));
+    }
+
+    canvas->setClip(engine::RectI{0, 0, 4, 4});
+    canvas->beginFrame(kBlack);
+    canvas->fillQuad(rect(0, 0, 64, 48), {0, 0, 1, 1});
+    auto pic = frame(*canvas);
+    EXPECT_TRUE(near(pic->at(30, 30), {0, 0, 255, 255}, 0));
+}
+
+TEST_F(SdlCanvasTest, SavesJpegAndReportsAFileItCannotWrite) {
+    auto canvas = createOffscreenCanvas(64, 48);
+    canvas->beginFrame({0, 0, 1, 1});
+    canvas->fillQuad(rect(0, 0, 32, 48), {1, 1, 0, 1});
+    auto pic = frame(*canvas, ImageFormat::Jpeg);
+    ASSERT_TRUE(pic->ok());
+    EXPECT_EQ(pic->width(), 64);
+    EXPECT_TRUE(near(pic->at(10, 24), {255, 255, 0, 255}, 12));
+    EXPECT_TRUE(near(pic->at(50, 24), {0, 0, 255, 255}, 12));
+    std::ifstream head(file("frame.jpg"), std::ios::binary);
+    unsigned char magic[2] = {};
+    head.read(reinterpret_cast<char*>(magic), 2);
+    EXPECT_EQ(magic[0], 0xFF);
+    EXPECT_EQ(magic[1], 0xD8);
+
+    EXPECT_FALSE(canvas->saveFrame(file("no/such/folder/frame.png"), ImageFormat::Png));
+}
+
+TEST_F(SdlCanvasTest, RenderToFileWritesItsOwnSizeAndLeavesTheFrameAlone) {
+    auto canvas = createOffscreenCanvas(64, 48);
+    canvas->beginFrame({0, 0, 1, 1});
+    canvas->setClip(engine::RectI{0, 0, 32, 48});
+    const std::string out = file("group.png");
+    bool drew = false;
+    // Bigger than the canvas: what lies past the screen is kept.
+    ASSERT_TRUE(canvas->renderToFile(
+        100, 80, Color{0, 0, 0, 0},
+        [&] {
+            drew = true;
+            canvas->fillQuad(rect(0, 0, 100, 80), {1, 0, 0, 0.5f});
+            canvas->fillQuad(rect(80, 60, 100, 80), {0, 1, 0, 1});
+        },
+        out, ImageFormat::Png));
+    EXPECT_TRUE(drew);
+    {
+        Picture pic(out);
+        ASSERT_TRUE(pic.ok());
+        EXPECT_EQ(pic.width(), 100);
+        EXPECT_EQ(pic.height(), 80);
+        // Half transparent red on a transparent background keeps its colour.
+        EXPECT_TRUE(near(pic.at(40, 40), {255, 0, 0, 128}, 3));
+        EXPECT_TRUE(near(pic.at(90, 70), {0, 255, 0, 255}, 0));
+    }
+
+    // Back on the frame, with its clip again.
+    canvas->fillQuad(rect(0, 0, 64, 48), {1, 1, 1, 1});
+    auto pic = frame(*canvas);
+    EXPECT_TRUE(near(pic->at(10, 10), {255, 255, 255, 255}, 0));
+    EXPECT_TRUE(near(pic->at(50, 10), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(near(pic->at(50, 40), {0, 0, 255, 255}, 0));
+
+    // Half transparent red over a half transparent blue background: alpha 0.75, and
+    // red and blue in the ratio 0.5 : 0.25.
+    const std::string layered = file("layered.png");
+    ASSERT_TRUE(canvas->renderToFile(
+        8, 8, Color{0, 0, 1, 0.5f}, [&] { canvas->fillQuad(rect(0, 0, 8, 8), {1, 0, 0, 0.5f}); }, layered,
+        ImageFormat::Png));
+    Picture over(layered);
+    EXPECT_TRUE(near(over.at(4, 4), {170, 0, 85, 191}, 3));
+}
+
+TEST_F(SdlCanvasTest, LoadImageGivesNothingForAMissingOrBrokenFile) {
+    auto canvas = createOffscreenCanvas(16, 16);
+    EXPECT_EQ(canvas->loadImage(file("missing.png")), nullptr);
+    std::ofstream(file("broken.png")) << "not an image at all";
+    EXPECT_EQ(canvas->loadImage(file("broken.png")), nullptr);
+}
+
+TEST_F(SdlCanvasTest, TexturesMayOutliveTheirCanvas) {
+    auto canvas = createOffscreenCanvas(16, 16);
+    canvas->registerFontFamily("sans", {kLatinFont});
+    engine::TexturePtr image = canvas->loadImage(quadrantImage());
+    engine::TexturePtr text = canvas->renderText("Hi", TextStyle{"sans", 12});
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(text, nullptr);
+    canvas.reset();
+    EXPECT_EQ(image->width(), 16);
+    image.reset();
+    text.reset();
+}
+
+TEST_F(SdlCanvasTest, TheOffscreenCanvasNeedsAPositiveSize) {
+    EXPECT_EQ(createOffscreenCanvas(0, 10), nullptr);
+    EXPECT_EQ(createOffscreenCanvas(10, -1), nullptr);
+}
+
+// ---- text ----
+
+// Bright pixels of a texture drawn white on black, and where they are.
+struct Ink {
+    int count = 0;
+    int minX = 1 << 30, maxX = -1;
+};
+
+Ink inkIn(const Picture& pic, int y0, int y1) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (pic.at(x, y).r > 128) {
+                ++ink.count;
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+            }
+    return ink;
+}
+
+class SdlTextTest : public SdlCanvasTest {
+protected:
+    void SetUp() override {
+        SdlCanvasTest::SetUp();
+        canvas_ = createOffscreenCanvas(400, 300);
+        canvas_->registerFontFamily("sans", {kLatinFont});
+        canvas_->registerFontFamily("mixed", {kLatinFont, kCjkFont});
+        canvas_->registerFontFamily("cjk", {kCjkFont});
+    }
+    engine::TexturePtr text(std::string_view s, float px, const std::string& family = "sans", int wrap = 0,
+                            engine::TextAlign align = engine::TextAlign::Left) {
+        TextStyle style;
+        style.family = family;
+        style.pixelSize = px;
+        style.wrapPixels = wrap;
+        style.align = align;
+        return canvas_->renderText(s, style);
+    }
+    // Draws the texture white on black at the top left and reads the frame back.
+    std::unique_ptr<Picture> drawn(const engine::Texture& t) {
+        canvas_->beginFrame(kBlack);
+        const float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+        canvas_->drawTexture(t, RectF{0, 0, w, h}, rect(0, 0, w, h), {1, 1, 1, 1});
+        return frame(*canvas_);
+    }
+    std::unique_ptr<engine::Canvas> canvas_;
+};
+
+TEST_F(SdlTextTest, TextIsWhiteInkOnTransparentAtThePixelSizeAskedFor) {
+    auto small = text("Frothwell", 16);
+    auto big = text("Frothwell", 32);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    // The font is opened at the pixel size (not at points on some DPI): a line is a
+    // little taller than the size, and twice the size is twice as wide.
+    EXPECT_GE(big->height(), 32);
+    EXPECT_LE(big->height(), 44);
+    const double ratio = double(big->width()) / small->width();
+    EXPECT_GT(ratio, 1.8);
+    EXPECT_LT(ratio, 2.2);
+
+    auto pic = drawn(*big);
+    const Ink ink = inkIn(*pic, 0, big->height());
+    EXPECT_GT(ink.count, 100);
+    Rgba brightest{0, 0, 0, 0};
+    for (int y = 0; y < big->height(); ++y)
+        for (int x = 0; x < big->width(); ++x)
+            if (pic->at(x, y).r > brightest.r) brightest = pic->at(x, y);
+    EXPECT_TRUE(near(brightest, {255, 255, 255, 255}, 2));
+    EXPECT_TRUE(near(pic->at(big->width() + 5, 5), kBlackPx, 0));
+}
+
+TEST_F(SdlTextTest, LineBreaksAndWrapWidthMakeLines) {
+    auto one = text("Ab", 20);
+    auto two = text("Ab\nAb", 20);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NEAR(double(two->height()) / one->height(), 2.0, 0.25);
+
+    const std::string sentence = "the quick brown fox jumps over the lazy dog";
+    auto unwrapped = text(sentence, 20);
+    auto wrapped = text(sentence, 20, "sans", 120);
+    ASSERT_NE(unwrapped, nullptr);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(unwrapped->height(), one->height());  // no wrap width: a single line
+    EXPECT_GT(unwrapped->width(), 120);
+    EXPECT_LE(wrapped->width(), 120);
+    EXPECT_GE(wrapped->height(), 3 * one->height());
+}
+
+TEST_F(SdlTextTest, AlignmentPlacesShortLinesLeftCentreOrRight) {
+    // The second, shorter line shows the alignment; each render sets it afresh on the
+    // shared font.
+    int start[3];
+    const engine::TextAlign aligns[3] = {engine::TextAlign::Left, engine::TextAlign::Center, engine::TextAlign::Right};
+    for (int i = 0; i < 3; ++i) {
+        auto t = text("WWWWWW\nii", 24, "sans", 0, aligns[i]);
+        ASSERT_NE(t, nullptr);
+        auto pic = drawn(*t);
+        const Ink second = inkIn(*pic, t->height() / 2 + 2, t->height());
+        ASSERT_GT(second.count, 0);
+        start[i] = second.minX;
+    }
+    EXPECT_LT(start[0], start[1] - 20);
+    EXPECT_LT(start[1], start[2] - 20);
+}
+
+TEST_F(SdlTextTest, NothingForEmptyTextOrAnUnknownFamily) {
+    EXPECT_EQ(text("", 20), nullptr);
+    EXPECT_EQ(text("hello", 20, "no such family"), nullptr);
+    canvas_->registerFontFamily("gone", {file("missing.ttf")});
+    EXPECT_EQ(text("hello", 20, "gone"), nullptr);
+}
+
+TEST_F(SdlTextTest, ACharacterTheFirstFontLacksIsDrawnWithTheNextOne) {
+    auto mixed = text("代数", 30, "mixed");
+    auto cjkOnly = text("代数", 30, "cjk");
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_NE(cjkOnly, nullptr);
+    EXPECT_EQ(mixed->width(), cjkOnly->width());
+    EXPECT_EQ(mixed->height(), cjkOnly->height());
+    auto pic = drawn(*mixed);
+    EXPECT_GT(inkIn(*pic, 0, mixed->height()).count, 100);
+}
+
+TEST(SdlFontLibrary, PicksTheFirstFileThatHasEveryCharacter) {
+    const std::string missing = "/nonexistent/font.ttf";
+    struct Case {
+        std::vector<std::string> files;
+        std::string text;
+        const std::string* want;  // nullptr: no file
+    };
+    const std::vector<Case> cases = {
+        {{kLatinFont, kCjkFont}, "Hello", &kLatinFont},
+        {{kLatinFont, kCjkFont}, "Hello\n\tthere\r\n", &kLatinFont},  // control characters need no glyph
+        {{kLatinFont, kCjkFont}, "代", &kCjkFont},
+        {{kLatinFont, kCjkFont}, "x = 代 + 1", &kCjkFont},
+        {{kLatinFont}, "代", &kLatinFont},                      // none has all: the last
+        {{missing, kLatinFont}, "Hi", &kLatinFont},             // a missing file is skipped
+        {{kLatinFont, missing}, "代", &kLatinFont},             // ... also as the last resort
+        {{missing}, "Hi", nullptr},
+    };
+    backends::sdl::FontLibrary fonts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].text);
+        const std::string family = "f" + std::to_string(i);
+        fonts.registerFamily(family, cases[i].files);
+        const std::string* got = fonts.chooseFile(family, cases[i].text);
+        if (!cases[i].want) {
+            EXPECT_EQ(got, nullptr);
+        } else {
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, *cases[i].want);
+        }
+    }
+    EXPECT_EQ(fonts.chooseFile("unregistered", "Hi"), nullptr);
+}
+
+TEST(SdlFontLibrary, KeepsABoundedNumberOfFontsOpen) {
+    backends::sdl::FontLibrary fonts(2);
+    TTF_Font* first = fonts.font(kLatinFont, 10);
+    ASSERT_NE(first, nullptr);
+    const int height10 = TTF_FontHeight(first);
+    EXPECT_EQ(fonts.font(kLatinFont, 10), first);  // cached
+    ASSERT_NE(fonts.font(kLatinFont, 12), nullptr);
+    ASSERT_NE(fonts.font(kLatinFont, 14), nullptr);
+    EXPECT_EQ(fonts.openFontCount(), 2u);
+    TTF_Font* again = fonts.font(kLatinFont, 10);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TTF_FontHeight(again), height10);  // reopened at its own size
+    EXPECT_EQ(fonts.openFontCount(), 2u);
+    EXPECT_EQ(fonts.font("/nonexistent/font.ttf", 10), nullptr);
+}
+
+TEST(SdlUtf8, DecodesCodePointsAndReplacesMalformedBytes) {
+    struct Case {
+        std::string bytes;
+        std::u32string want;
+    };
+    const std::vector<Case> cases = {
+        {"abc", U"abc"},
+        {"\xC3\xA9", U"\u00E9"},                 // é
+        {"\xE4\xBB\xA3", U"\u4EE3"},             // 代
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},     // four bytes
+        {"a\xE4\xBB", U"a\uFFFD"},               // cut short at the end
+        {"\xE4\xBBz", U"\uFFFDz"},               // cut short before another character
+        {"\x80x", U"\uFFFDx"},                   // stray continuation byte
+        {"\xC0\xAF", U"\uFFFD"},                 // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD"},             // a surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD"},         // past U+10FFFF
+        {"a\xFF" "b", U"a\uFFFDb"},
+        {"", U""},
+    };
+    for (const Case& tc : cases) {
+        const std::vector<char32_t> got = backends::sdl::decodeUtf8(tc.bytes);
+        EXPECT_EQ(std::u32string(got.begin(), got.end()), tc.want) << "bytes of length " << tc.bytes.size();
+    }
+}
+
+}  // namespace

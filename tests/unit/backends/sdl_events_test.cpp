@@ -1,0 +1,192 @@
+// How the SDL backend names keys, languages and renderers, and turns SDL's events into
+// the engine's.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_events.h"
+
+namespace {
+
+using backends::sdl::EventTranslator;
+using engine::PlatformEvent;
+using engine::TouchPhase;
+using Type = engine::PlatformEvent::Type;
+
+TEST(SdlNames, KeyNames) {
+    const std::vector<std::pair<SDL_Keycode, std::string>> cases = {
+        {SDLK_ESCAPE, "back"}, {SDLK_AC_BACK, "back"}, {SDLK_a, "a"},          {SDLK_z, "z"},
+        {SDLK_0, "0"},         {SDLK_9, "9"},          {SDLK_F11, "f11"},      {SDLK_RETURN, "return"},
+        {SDLK_SPACE, "space"}, {SDLK_LEFT, "left"},    {SDLK_BACKSPACE, "backspace"},
+        {SDLK_KP_1, "keypad 1"}, {SDLK_UNKNOWN, ""},
+    };
+    for (const auto& [key, name] : cases) EXPECT_EQ(backends::sdl::keyName(key), name) << "keycode " << key;
+}
+
+TEST(SdlNames, LanguageFromLocaleNames) {
+    const std::vector<std::pair<std::string, std::string>> posix = {
+        {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"pt_BR.utf8@x", "pt-BR"}, {"fr", "fr"},
+        {"zh-Hans", "zh-Hans"},   {"C", ""},               {"C.UTF-8", ""},           {"POSIX", ""}, {"", ""},
+    };
+    for (const auto& [in, want] : posix) EXPECT_EQ(backends::sdl::languageFromPosixLocale(in), want) << in;
+
+    EXPECT_EQ(backends::sdl::languageTag("en", "GB"), "en-GB");
+    EXPECT_EQ(backends::sdl::languageTag("ja", nullptr), "ja");
+    EXPECT_EQ(backends::sdl::languageTag("ja", ""), "ja");
+    EXPECT_EQ(backends::sdl::languageTag("C", nullptr), "");
+    EXPECT_EQ(backends::sdl::languageTag(nullptr, "US"), "");
+
+    const std::string system = backends::sdl::systemLanguage();
+    EXPECT_FALSE(system.empty());
+    EXPECT_EQ(system.find_first_of("_.@"), std::string::npos) << system;
+}
+
+TEST(SdlNames, SoftwareRasterizersAreRecognised) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"Google SwiftShader", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases) EXPECT_EQ(backends::sdl::isSoftwareRasterizer(name), software) << name;
+}
+
+// ---- events ----
+
+SDL_Event windowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event plain(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// What the engine is told, in a form easy to compare.
+std::string describe(const PlatformEvent& e) {
+    switch (e.type) {
+    case Type::Touch: {
+        const char* phase[] = {"began", "moved", "ended", "cancelled"};
+        return std::string("touch ") + phase[int(e.phase)] + " " + std::to_string(int(e.x)) + "," +
+               std::to_string(int(e.y));
+    }
+    case Type::Key: return "key " + e.key + (e.down ? " down" : " up");
+    case Type::Suspend: return "suspend";
+    case Type::Resume: return "resume";
+    case Type::Quit: return "quit";
+    case Type::Resized: return "resized";
+    }
+    return "?";
+}
+
+TEST(SdlEvents, SequencesBecomeTheEngineEvents) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> in;
+        std::vector<std::string> out;
+    };
+    const std::vector<Case> cases = {
+        {"a left-button drag, in drawable pixels (2 per window point)",
+         {mouseMotion(1, 1), mouseButton(true, 10, 20), mouseMotion(15, 25), mouseMotion(30, 40),
+          mouseButton(false, 31, 41), mouseMotion(50, 50)},
+         {"touch began 20,40", "touch moved 30,50", "touch moved 60,80", "touch ended 62,82"}},
+        {"other buttons are not touches",
+         {mouseButton(true, 5, 5, SDL_BUTTON_RIGHT), mouseMotion(6, 6), mouseButton(false, 6, 6, SDL_BUTTON_RIGHT),
+          mouseButton(false, 6, 6)},
+         {}},
+        {"a second press while down is ignored",
+         {mouseButton(true, 1, 1), mouseButton(true, 2, 2), mouseButton(false, 3, 3)},
+         {"touch began 2,2", "touch ended 6,6"}},
+        {"mouse events SDL makes from touches are left to the finger events",
+         {mouseButton(true, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), mouseMotion(6, 6, SDL_TOUCH_MOUSEID),
+          mouseButton(false, 6, 6, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+         {}},
+        {"the first finger is the pointer; others are ignored",
+         {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
+          finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f),
+          finger(SDL_FINGERUP, 8, 0.2f, 0.2f), finger(SDL_FINGERUP, 7, 0.75f, 0.5f),
+          finger(SDL_FINGERMOTION, 7, 0.8f, 0.5f)},
+         {"touch began 480,160", "touch moved 720,320", "touch ended 720,320"}},
+        {"going away and coming back are told once each",
+         {windowEvent(SDL_WINDOWEVENT_SHOWN), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+          windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+          windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_RESTORED),
+          windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+          windowEvent(SDL_WINDOWEVENT_RESTORED)},
+         {"suspend", "resume", "suspend", "resume"}},
+        {"the mobile lifecycle shares that state",
+         {plain(SDL_APP_WILLENTERBACKGROUND), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+          plain(SDL_APP_DIDENTERFOREGROUND), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {"suspend", "resume"}},
+        {"keys down and up, repeats dropped",
+         {key(true, SDLK_ESCAPE), key(true, SDLK_ESCAPE, true), key(false, SDLK_ESCAPE), key(true, SDLK_F11),
+          key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_UNKNOWN)},
+         {"key back down", "key back up", "key f11 down", "key a down", "key a up"}},
+        {"quit and resize",
+         {plain(SDL_QUIT), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(SDL_WINDOWEVENT_RESIZED),
+          windowEvent(SDL_WINDOWEVENT_MOVED)},
+         {"quit", "resized"}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EventTranslator t;
+        t.setGeometry(2, 2, 960, 640);
+        std::vector<std::string> got;
+        for (const SDL_Event& e : tc.in) {
+            PlatformEvent out;
+            if (t.translate(e, out)) got.push_back(describe(out));
+        }
+        EXPECT_EQ(got, tc.out);
+    }
+}
+
+}  // namespace
