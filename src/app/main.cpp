@@ -1,9 +1,11 @@
-// Entry point: parses the command line and runs the game (placeholder until the app runner lands).
+// Entry point: the equation printer, or the game.
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/app_runner.h"
+#include "app/command_line.h"
 #include "editions/res_algebra/print_equations.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +13,18 @@ int main(int argc, char** argv) {
         std::vector<std::string> args(argv + 2, argv + argc);
         return res_algebra::printEquations(args, std::cout, std::cerr);
     }
-    std::cerr << "algebra-frothwell: not built yet\n";
-    return 2;
+    const app::ParseResult parsed = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "algebra-frothwell: " << parsed.error << "\n";
+        return 2;
+    }
+    if (parsed.options->showHelp) {
+        std::cout << app::usageText();
+        return 0;
+    }
+    if (parsed.options->showVersion) {
+        std::cout << "algebra-frothwell " << FROTHWELL_VERSION << "\n";
+        return 0;
+    }
+    return app::runApp(*parsed.options, argv[0]);
 }

@@ -1,0 +1,120 @@
+#include "app/app_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/dump.h"
+#include "app/script.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/sdl/sdl_factory.h"
+#include "core/random.h"
+#include "engine/audio/audio.h"
+#include "engine/device/device_id.h"
+#include "engine/io/files.h"
+#include "engine/net/http_client.h"
+#include "engine/runtime.h"
+#include "game/game.h"
+
+namespace app {
+namespace {
+
+// The device language when --lang is not given: what the desktop session reports,
+// e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
+std::string systemLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        std::string s(v);
+        s = s.substr(0, s.find_first_of(".@"));
+        if (s == "C" || s == "POSIX") continue;
+        for (char& ch : s)
+            if (ch == '_') ch = '-';
+        return s;
+    }
+    return "en-US";
+}
+
+std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
+    if (o.headless) {
+        headless::HeadlessOptions h;
+        h.pixelWidth = o.screenWidth;
+        h.pixelHeight = o.screenHeight;
+        if (!o.platform.empty()) h.platform = o.platform;
+        h.language = o.language.empty() ? systemLanguage() : o.language;
+        return std::make_unique<headless::HeadlessBackend>(h);
+    }
+    backends::sdl::SdlBackendOptions s;
+    s.windowWidth = o.screenWidth;
+    s.windowHeight = o.screenHeight;
+    s.platform = o.platform;
+    s.language = o.language;
+    return backends::sdl::createSdlBackend(s);
+}
+
+}  // namespace
+
+int runApp(const CommandLine& o, const std::string& exePath) {
+    if (o.seed) core::rng().seed(*o.seed);
+    else core::seedFromEntropy();
+
+    std::vector<ScriptCommand> script;
+    if (!o.scriptFile.empty()) {
+        std::ifstream in(o.scriptFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "algebra-frothwell: cannot read the script " << o.scriptFile << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ParsedScript parsed = parseScript(text.str());
+        if (!parsed.error.empty()) {
+            std::cerr << parsed.error << "\n";
+            return 2;
+        }
+        script = std::move(parsed.commands);
+    }
+
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(exePath);
+    const std::string exeDir = self.parent_path().string();
+    const std::string resources =
+        o.resourcesDir.empty() ? engine::findResourceFolder(exeDir, FROTHWELL_SOURCE_RES) : o.resourcesDir;
+    engine::Files files(resources, engine::resolveDocumentsFolder(o.documentsDir));
+
+    std::unique_ptr<engine::Backend> backend = makeBackend(o);
+    if (!backend) {
+        std::cerr << "algebra-frothwell: no window could be opened (try --headless)\n";
+        return 1;
+    }
+    engine::Runtime runtime(*backend);
+    engine::Audio audio(backend->audio(), [b = backend.get()] { return b->nowMs(); });
+    engine::HttpClient http;
+    runtime.addFrameService([&audio](int64_t now) { audio.update(now); });
+    runtime.addFrameService([&http](int64_t) { http.drain(); });
+
+    game::Platform platform{*backend, runtime, files, audio, http, backend->deviceInfo(),
+                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost};
+    game::startGame(platform);
+    runtime.start();
+
+    if (!o.scriptFile.empty()) {
+        ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
+        return driver.run(script);
+    }
+    // The frame loop: 60 frames a second on the backend's clock.
+    const int64_t begin = backend->nowMs();
+    int64_t frames = 0;
+    while (!runtime.exited()) {
+        runtime.frame();
+        ++frames;
+        backend->waitUntil(begin + frames * 1000 / 60);
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,125 @@
+#include "app/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "engine/display/display_object.h"
+#include "engine/net/http_client.h"
+#include "engine/runtime.h"
+
+namespace app {
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+ScriptDriver::ScriptDriver(game::Platform& platform, std::function<std::string()> dump)
+    : platform_(platform), dump_(std::move(dump)) {
+    startTime_ = platform_.backend.nowMs();
+    scriptTime_ = startTime_;
+}
+
+void ScriptDriver::advance(long long ms, const std::function<void(long long)>& beforeFrame) {
+    // Frames stand on one 60 Hz grid from the start of the script, so that waits of any
+    // length add up to the same frames as one long wait.
+    const long long target = scriptTime_ + ms;
+    for (;;) {
+        const long long next = startTime_ + std::llround(static_cast<double>(framesRun_ + 1) * kFrameMs);
+        if (next > target) break;
+        ++framesRun_;
+        if (beforeFrame) beforeFrame(next);
+        platform_.backend.waitUntil(next);
+        platform_.runtime.frame();
+        if (platform_.runtime.exited()) break;
+    }
+    platform_.backend.waitUntil(target);
+    scriptTime_ = target;
+}
+
+std::string ScriptDriver::execute(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    auto& rt = platform_.runtime;
+    switch (c.kind) {
+        case K::Wait: advance(c.ms); return "";
+        case K::Sleep: {
+            // Real time passes, the app clock does not; answers from the network are
+            // still handled as they arrive.
+            long long left = c.ms;
+            while (left > 0) {
+                const int slice = static_cast<int>(std::min<long long>(left, 10));
+                platform_.http.waitForIdle(slice);
+                platform_.http.drain();
+                left -= slice;
+            }
+            platform_.http.drain();
+            return "";
+        }
+        case K::TapName: {
+            engine::DisplayObject* obj = rt.findByName(c.name);
+            if (!obj) return "no object named '" + c.name + "' is shown";
+            const engine::RectF b = obj->contentBounds();
+            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            rt.injectTouch(engine::TouchPhase::Began, cx, cy);
+            rt.injectTouch(engine::TouchPhase::Ended, cx, cy);
+            return "";
+        }
+        case K::TapPoint:
+            rt.injectTouch(engine::TouchPhase::Began, c.x, c.y);
+            rt.injectTouch(engine::TouchPhase::Ended, c.x, c.y);
+            return "";
+        case K::Touch: rt.injectTouch(c.phase, c.x, c.y); return "";
+        case K::Drag: {
+            rt.injectTouch(engine::TouchPhase::Began, c.x, c.y);
+            const long long begin = scriptTime_;
+            const long long span = std::max<long long>(c.ms, 1);
+            advance(c.ms, [&](long long next) {
+                // The finger's place at the time the coming frame reads.
+                const float f = std::clamp(static_cast<float>(next - begin) / static_cast<float>(span), 0.f, 1.f);
+                rt.injectTouch(engine::TouchPhase::Moved, c.x + (c.x2 - c.x) * f, c.y + (c.y2 - c.y) * f);
+            });
+            rt.injectTouch(engine::TouchPhase::Ended, c.x2, c.y2);
+            return "";
+        }
+        case K::Key:
+            if (c.keyPhase != 2) rt.injectKey(c.name, true);
+            if (c.keyPhase != 1) rt.injectKey(c.name, false);
+            return "";
+        case K::Suspend: rt.injectLifecycle(engine::LifecycleType::Suspend); return "";
+        case K::Resume: rt.injectLifecycle(engine::LifecycleType::Resume); return "";
+        case K::Alert: {
+            const auto alert = rt.currentAlert();
+            if (!alert) return "no alert is open";
+            if (c.button > static_cast<int>(alert->buttons.size()))
+                return "the alert has " + std::to_string(alert->buttons.size()) + " buttons, not " +
+                       std::to_string(c.button);
+            rt.answerAlert(c.button);
+            return "";
+        }
+        case K::Screenshot:
+            return rt.screenshotNow(c.name) ? "" : "could not write the screenshot " + c.name;
+        case K::Dump: return writeText(c.name, dump_()) ? "" : "could not write the dump " + c.name;
+        case K::Quit: rt.exitApp(); return "";
+    }
+    return "";
+}
+
+int ScriptDriver::run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands) {
+        if (platform_.runtime.exited()) return 0;
+        const std::string error = execute(c);
+        if (!error.empty()) {
+            std::cerr << "script line " << c.line << ": " << error << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// Runs a driver script against the running app: steps its clock, feeds it touches, keys
+// and lifecycle events, answers alerts, and writes screenshots and state dumps.
+#include <functional>
+#include <string>
+
+#include "app/script.h"
+#include "game/platform.h"
+
+namespace app {
+
+class ScriptDriver {
+public:
+    // `dump` builds the state dump written by the dump command.
+    ScriptDriver(game::Platform& platform, std::function<std::string()> dump);
+
+    // Runs the commands in order. Returns the exit status: 0 when the script ends, quits
+    // or the app ends itself; 2 (with "script line N: ..." on stderr) when a command
+    // cannot be carried out.
+    int run(const std::vector<ScriptCommand>& commands);
+
+private:
+    // Runs frames at 60 Hz until the app clock has advanced by `ms`; calls `beforeFrame`
+    // with the time the coming frame will read.
+    void advance(long long ms, const std::function<void(long long)>& beforeFrame = nullptr);
+    std::string execute(const ScriptCommand& c);  // "" when done, else the error
+
+    game::Platform& platform_;
+    std::function<std::string()> dump_;
+    long long scriptTime_ = 0;  // app-clock time the script has reached
+    long long framesRun_ = 0;   // frames since the script began
+    long long startTime_ = 0;
+};
+
+}  // namespace app

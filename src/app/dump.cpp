@@ -1,0 +1,41 @@
+#include "app/dump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/console.h"
+#include "engine/audio/audio.h"
+#include "engine/runtime.h"
+#include "game/game_state.h"
+
+namespace app {
+
+std::string dumpState(game::Platform& platform) {
+    auto& rt = platform.runtime;
+    nlohmann::json d;
+    d["time"] = platform.backend.nowMs();
+    const std::string scene = rt.scenes().currentName();
+    d["scene"] = scene.empty() ? nlohmann::json(nullptr) : nlohmann::json(scene);
+    d["environment"] = platform.simulator ? "simulator" : "device";
+    game::dumpGameState(d);
+    nlohmann::json objects = nlohmann::json::array();
+    rt.dumpObjects(objects);
+    d["objects"] = std::move(objects);
+    d["texts"] = rt.dumpTexts();
+    d["console"] = core::consoleLines();
+    nlohmann::json audio = nlohmann::json::array();
+    for (const auto& op : platform.audio.log()) {
+        audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", op.file},
+                         {"loops", op.loops}, {"volume", op.volume}});
+    }
+    d["audio"] = std::move(audio);
+    if (const auto alert = rt.currentAlert()) {
+        d["alert"] = {{"title", alert->title}, {"message", alert->message}, {"buttons", alert->buttons}};
+    } else {
+        d["alert"] = nullptr;
+    }
+    d["urls"] = rt.openedUrls();
+    d["exited"] = rt.exited();
+    return d.dump(2);
+}
+
+}  // namespace app

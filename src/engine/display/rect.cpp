@@ -1,0 +1,44 @@
+#include "engine/display/rect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Rect::Rect(float width, float height, Color f) : fill(f), w_(width), h_(height) {}
+
+namespace {
+Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// A rounded rectangle as non-overlapping strips: a band of thin rows at the top and the
+// bottom whose ends follow the corner arcs, and one rectangle between them.
+void fillRounded(Canvas& canvas, const Affine& m, float w, float h, float r, Color color) {
+    r = std::min(r, std::min(w, h) / 2);
+    const int rows = std::clamp(static_cast<int>(std::ceil(r * m.lengthScale())), 1, 32);
+    const float step = r / rows;
+    for (int i = 0; i < rows; ++i) {
+        const float y0 = i * step, dy = r - (y0 + step / 2);
+        const float inset = r - std::sqrt(std::max(0.f, r * r - dy * dy));
+        canvas.fillQuad(quadOf(m, {inset, y0, w - 2 * inset, step}), color);
+        canvas.fillQuad(quadOf(m, {inset, h - y0 - step, w - 2 * inset, step}), color);
+    }
+    canvas.fillQuad(quadOf(m, {0, r, w, h - 2 * r}), color);
+}
+}  // namespace
+
+void Rect::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
+    if (fill.a > 0) {
+        if (cornerRadius > 0) {
+            fillRounded(canvas, toPixels, w_, h_, cornerRadius, faded(fill, opacity));
+        } else {
+            canvas.fillQuad(quadOf(toPixels, localBounds()), faded(fill, opacity));
+        }
+    }
+    if (strokeWidth > 0 && stroke.a > 0) {
+        const Quad q = quadOf(toPixels, localBounds());
+        const float px = strokeWidth * toPixels.lengthScale();
+        for (int i = 0; i < 4; ++i) canvas.drawLine(q.p[i], q.p[(i + 1) % 4], px, faded(stroke, opacity));
+    }
+}
+
+}  // namespace engine

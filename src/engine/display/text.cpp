@@ -1,0 +1,60 @@
+#include "engine/display/text.h"
+
+namespace engine {
+
+Text::Text(Graphics& gfx, std::string text, std::string font, float size, float wrapWidth, TextAlign align)
+    : gfx_(gfx), text_(std::move(text)), font_(std::move(font)), size_(size), wrap_(wrapWidth), align_(align) {}
+
+void Text::setText(std::string_view text) {
+    if (text == text_) return;
+    text_ = text;
+    generation_ = -1;
+}
+
+void Text::setFont(std::string_view font, float size) {
+    if (font == font_ && size == size_) return;
+    font_ = font;
+    size_ = size;
+    generation_ = -1;
+}
+
+void Text::setWrapWidth(float points) {
+    if (points == wrap_) return;
+    wrap_ = points;
+    generation_ = -1;
+}
+
+void Text::setAlign(TextAlign align) {
+    if (align == align_) return;
+    align_ = align;
+    generation_ = -1;
+}
+
+void Text::ensureRendered() const {
+    if (generation_ == gfx_.scaleGeneration()) return;
+    const float s = gfx_.pixelScale();
+    TextStyle style{font_, size_ * s, static_cast<int>(wrap_ * s + 0.5f), align_};
+    texture_ = gfx_.canvas().renderText(text_, style);
+    generation_ = gfx_.scaleGeneration();
+}
+
+RectF Text::localBounds() const {
+    ensureRendered();
+    const float s = gfx_.pixelScale();
+    const float w = texture_ ? texture_->width() / s : 0, h = texture_ ? texture_->height() / s : 0;
+    return {0, 0, wrap_ > 0 ? wrap_ : w, h};
+}
+
+void Text::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
+    ensureRendered();
+    if (!texture_) return;
+    const float s = gfx_.pixelScale();
+    const float w = texture_->width() / s, h = texture_->height() / s;
+    const float room = wrap_ > 0 ? wrap_ - w : 0;
+    const float x0 = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? room / 2 : room;
+    const RectF src{0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+    canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0, 0, w, h}),
+                       {fillColor.r, fillColor.g, fillColor.b, fillColor.a * opacity});
+}
+
+}  // namespace engine

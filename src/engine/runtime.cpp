@@ -1,0 +1,297 @@
+#include "engine/runtime.h"
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "core/console.h"
+#include "engine/display/render_tree.h"
+#include "engine/display/text.h"
+
+namespace engine {
+
+namespace {
+// Runs one part of the frame; an exception is reported on the console and goes no further.
+template <class F>
+void guarded(const char* part, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        core::print(std::string("ERROR: ") + part + ": " + e.what());
+    } catch (...) {
+        core::print(std::string("ERROR: ") + part + ": unknown exception");
+    }
+}
+
+ImageFormat formatFor(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == "jpg" || ext == "jpeg" ? ImageFormat::Jpeg : ImageFormat::Png;
+}
+
+double round2(float v) { return std::round(static_cast<double>(v) * 100) / 100; }
+
+// Visits the tree top-most first (reverse drawing order), skipping invisible subtrees,
+// until `f` returns true.
+template <class F>
+DisplayObject* findTopmost(DisplayObject& obj, const F& f) {
+    if (!obj.isVisible) return nullptr;
+    if (const Group* g = obj.asGroup()) {
+        for (size_t i = g->numChildren(); i-- > 0;) {
+            if (DisplayObject* hit = findTopmost(g->child(i), f)) return hit;
+        }
+    }
+    return f(obj) ? &obj : nullptr;
+}
+
+// Visits the tree in drawing order with each object's effective alpha and visibility.
+template <class F>
+void visit(const DisplayObject& obj, float parentAlpha, bool parentVisible, const F& f) {
+    const float a = parentAlpha * obj.alpha;
+    const bool shown = parentVisible && obj.isVisible;
+    f(obj, a, shown);
+    if (const Group* g = obj.asGroup()) {
+        for (size_t i = 0; i < g->numChildren(); ++i) visit(g->child(i), a, shown, f);
+    }
+}
+}  // namespace
+
+const char* lifecycleName(LifecycleType t) {
+    switch (t) {
+        case LifecycleType::Start: return "start";
+        case LifecycleType::Exit: return "exit";
+        case LifecycleType::Suspend: return "suspend";
+        case LifecycleType::Resume: return "resume";
+    }
+    return "";
+}
+
+Runtime::Runtime(Backend& backend, float contentWidth, float contentHeight)
+    : backend_(backend),
+      gfx_(backend.canvas(), contentWidth, contentHeight),
+      stage_(std::make_unique<Group>()),
+      alerts_(std::make_unique<Group>()),
+      tweens_(gfx_.clock()),
+      timers_(gfx_.clock()),
+      scenes_(std::make_unique<SceneManager>()) {
+    stage_->name = "stage";
+    screenshots_.reserve(4);
+    gfx_.clock().setNow(backend_.nowMs());
+}
+
+Runtime::~Runtime() {
+    // Scenes take their views out of the stage before the stage goes.
+    scenes_.reset();
+}
+
+void Runtime::start() {
+    if (started_) return;
+    started_ = true;
+    emitLifecycle(LifecycleType::Start);
+}
+
+void Runtime::exitApp() {
+    if (exited_) return;
+    exited_ = true;
+    emitLifecycle(LifecycleType::Exit);
+}
+
+void Runtime::frame() {
+    const int64_t now = backend_.nowMs();
+    gfx_.clock().setNow(now);
+    gfx_.updateViewport();
+    {
+        DispatchScope scope;
+        guarded("input", [&] {
+            while (backend_.pollEvent(event_)) handle(event_);
+        });
+        guarded("frame service", [&] { services_.dispatch(now); });
+        guarded("timer", [&] { timers_.update(now); });
+        guarded("tween", [&] { tweens_.update(now); });
+        guarded("animation", [&] { gfx_.clock().advance(); });
+        guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
+        guarded("scene change", [&] { scenes_->update(now); });
+    }
+    guarded("render", [&] { render(); });
+}
+
+void Runtime::handle(const PlatformEvent& ev) {
+    switch (ev.type) {
+        case PlatformEvent::Type::Touch: {
+            gfx_.updateViewport();
+            const PointF p = gfx_.viewport().toContent(ev.x, ev.y);
+            dispatchTouch(ev.phase, p.x, p.y);
+            break;
+        }
+        case PlatformEvent::Type::Key: dispatchKey(ev.key, ev.down); break;
+        case PlatformEvent::Type::Suspend: emitLifecycle(LifecycleType::Suspend); break;
+        case PlatformEvent::Type::Resume: emitLifecycle(LifecycleType::Resume); break;
+        case PlatformEvent::Type::Quit: exitApp(); break;
+        case PlatformEvent::Type::Resized: gfx_.updateViewport(); break;
+    }
+}
+
+void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
+    DispatchScope scope;
+    if (topAlert()) {
+        touches_.dispatch(*alerts_, phase, x, y, now());
+        return;
+    }
+    // No new touch while scenes cross-fade; one already down carries on.
+    if (phase == TouchPhase::Began && scenes_->isFading()) return;
+    touches_.dispatch(*stage_, phase, x, y, now());
+}
+
+void Runtime::dispatchKey(const std::string& name, bool down) {
+    if (name == "f11") {
+        if (down) backend_.toggleFullscreen();
+        return;
+    }
+    if (AlertDialog* alert = topAlert()) {
+        // Enter chooses the last button (the one a phone shows as the default).
+        if (down && (name == "enter" || name == "return")) alert->answer(static_cast<int>(alert->buttons().size()));
+        return;
+    }
+    key_.keyName = name;
+    key_.phase = down ? "down" : "up";
+    keys_.dispatch(key_);
+}
+
+void Runtime::emitLifecycle(LifecycleType type) { lifecycle_.dispatch(LifecycleEvent{type}); }
+
+bool Runtime::render() {
+    Canvas& c = gfx_.canvas();
+    bool saved = true;
+    c.beginFrame({0, 0, 0, 1});
+    const Affine toPixels = gfx_.viewport().contentToPixels();
+    drawTree(c, *stage_, toPixels, 1);
+    drawTree(c, *alerts_, toPixels, 1);
+    for (const auto& [path, format] : screenshots_) {
+        if (!c.saveFrame(path, format)) {
+            core::print("WARNING: could not save screenshot " + path);
+            saved = false;
+        }
+    }
+    screenshots_.clear();
+    c.endFrame();
+    return saved;
+}
+
+void Runtime::openUrl(const std::string& url) {
+    openedUrls_.push_back(url);
+    backend_.openUrl(url);
+}
+
+void Runtime::requestScreenshot(const std::string& path) { screenshots_.emplace_back(path, formatFor(path)); }
+
+bool Runtime::screenshotNow(const std::string& path) {
+    requestScreenshot(path);
+    bool saved = false;
+    guarded("render", [&] { saved = render(); });
+    return saved;
+}
+
+bool Runtime::saveGroupImage(Group& group, const std::string& path, ImageFormat format) {
+    const RectF b = group.contentBounds();
+    const float s = gfx_.pixelScale();
+    const int w = static_cast<int>(std::ceil(b.w * s)), h = static_cast<int>(std::ceil(b.h * s));
+    if (w <= 0 || h <= 0) return false;
+    const Affine parent = group.parent() ? group.parent()->worldTransform() : Affine{};
+    const Affine toPixels = Affine::scale(s, s) * Affine::translate(-b.x, -b.y) * parent;
+    Canvas& c = gfx_.canvas();
+    return c.renderToFile(w, h, {0, 0, 0, 0}, [&] { drawTree(c, group, toPixels, 1); }, path, format);
+}
+
+AlertDialog* Runtime::topAlert() const {
+    const size_t n = alerts_->numChildren();
+    return n ? static_cast<AlertDialog*>(&alerts_->child(n - 1)) : nullptr;
+}
+
+void Runtime::showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                        AlertDialog::Callback callback) {
+    touches_.cancel(now());
+    alerts_->insert(std::make_unique<AlertDialog>(gfx_, std::move(title), std::move(message), std::move(buttons),
+                                                  std::move(callback), alertStyle_));
+}
+
+std::optional<AlertInfo> Runtime::currentAlert() const {
+    const AlertDialog* a = topAlert();
+    if (!a) return std::nullopt;
+    return AlertInfo{a->title(), a->message(), a->buttons()};
+}
+
+bool Runtime::answerAlert(int button) {
+    bool answered = false;
+    guarded("alert", [&] {
+        DispatchScope scope;
+        AlertDialog* a = topAlert();
+        answered = a && a->answer(button);
+    });
+    return answered;
+}
+
+DisplayObject* Runtime::findByName(std::string_view name) {
+    const auto named = [name](const DisplayObject& o) { return o.name == name; };
+    if (DisplayObject* hit = findTopmost(*alerts_, named)) return hit;
+    return findTopmost(*stage_, named);
+}
+
+void Runtime::dumpObjects(nlohmann::json& out) {
+    if (!out.is_array()) out = nlohmann::json::array();
+    const auto add = [&out](const DisplayObject& o, float alpha, bool shown) {
+        if (o.name.empty()) return;
+        const RectF b = o.contentBounds();
+        nlohmann::json j = {{"name", o.name},
+                            {"x", round2(b.x + b.w / 2)},
+                            {"y", round2(b.y + b.h / 2)},
+                            {"width", round2(b.w)},
+                            {"height", round2(b.h)},
+                            {"alpha", round2(o.alpha)},
+                            {"effectiveAlpha", round2(alpha)},
+                            {"visible", shown && alpha > 0}};
+        if (const std::string* t = o.shownText()) j["text"] = *t;
+        out.push_back(std::move(j));
+    };
+    visit(*stage_, 1, true, add);
+    visit(*alerts_, 1, true, add);
+}
+
+std::vector<std::string> Runtime::dumpTexts() {
+    std::vector<std::string> texts;
+    const auto add = [&texts](const DisplayObject& o, float alpha, bool shown) {
+        const auto* t = dynamic_cast<const Text*>(&o);
+        if (t && shown && alpha > 0 && !t->text().empty()) texts.push_back(t->text());
+    };
+    visit(*stage_, 1, true, add);
+    visit(*alerts_, 1, true, add);
+    return texts;
+}
+
+void Runtime::injectTouch(TouchPhase phase, float contentX, float contentY) {
+    guarded("touch", [&] { dispatchTouch(phase, contentX, contentY); });
+}
+
+void Runtime::injectKey(const std::string& name, bool down) {
+    guarded("key", [&] {
+        DispatchScope scope;
+        dispatchKey(name, down);
+    });
+}
+
+void Runtime::injectLifecycle(LifecycleType type) {
+    guarded("lifecycle", [&] {
+        DispatchScope scope;
+        if (type == LifecycleType::Start) {
+            start();
+        } else if (type == LifecycleType::Exit) {
+            exitApp();
+        } else {
+            emitLifecycle(type);
+        }
+    });
+}
+
+}  // namespace engine

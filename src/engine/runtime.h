@@ -1,0 +1,157 @@
+#pragma once
+// The app's frame loop and its services: the stage (the root group everything shown
+// hangs from), scenes, tweens, timers, touch and key input, lifecycle events, alerts,
+// screenshots and the queries the script driver uses.
+//
+// One frame() does, in this order: read the clock; take the backend's events (touches
+// → display objects, keys → key listeners, F11 toggles full screen, suspend/resume/quit →
+// lifecycle listeners); run the frame services (audio, HTTP); timers; tweens; sprites and
+// scroll views; enter-frame listeners; the pending scene change; then render (stage,
+// then alerts on top, then requested screenshots) and show the frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/anim/timer.h"
+#include "engine/anim/tween.h"
+#include "engine/display/graphics.h"
+#include "engine/display/group.h"
+#include "engine/input/key_event.h"
+#include "engine/input/touch_dispatcher.h"
+#include "engine/listener_list.h"
+#include "engine/platform/backend.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/alert_dialog.h"
+
+namespace engine {
+
+enum class LifecycleType { Start, Exit, Suspend, Resume };
+const char* lifecycleName(LifecycleType t);
+
+struct LifecycleEvent {
+    LifecycleType type;
+};
+
+struct AlertInfo {
+    std::string title, message;
+    std::vector<std::string> buttons;
+};
+
+class Runtime {
+public:
+    using FrameFn = std::function<void(int64_t now)>;
+    using KeyFn = std::function<bool(const KeyEvent&)>;  // true = consumed
+    using LifecycleFn = std::function<void(const LifecycleEvent&)>;
+
+    explicit Runtime(Backend& backend, float contentWidth = 480, float contentHeight = 320);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Backend& backend() { return backend_; }
+    Graphics& graphics() { return gfx_; }
+    Group& stage() { return *stage_; }
+    SceneManager& scenes() { return *scenes_; }
+    TweenManager& tweens() { return tweens_; }
+    TimerManager& timers() { return timers_; }
+    TouchDispatcher& touches() { return touches_; }
+    int64_t now() const { return gfx_.clock().now(); }
+
+    // Content area and its place on the canvas.
+    float contentWidth() const { return gfx_.viewport().contentWidth; }
+    float contentHeight() const { return gfx_.viewport().contentHeight; }
+    float screenOriginX() const { return gfx_.viewport().screenOriginX(); }
+    float screenOriginY() const { return gfx_.viewport().screenOriginY(); }
+    float pixelScale() const { return gfx_.pixelScale(); }
+    PointF pixelToContent(float px, float py) const { return gfx_.viewport().toContent(px, py); }
+
+    // Listeners. An enter-frame listener with an owner is dropped once the owner is gone.
+    ListenerId addEnterFrame(FrameFn fn, Handle<Trackable> owner = {}) { return enterFrame_.add(std::move(fn), std::move(owner)); }
+    bool removeEnterFrame(ListenerId id) { return enterFrame_.remove(id); }
+    ListenerId addKeyListener(KeyFn fn) { return keys_.add(std::move(fn)); }
+    bool removeKeyListener(ListenerId id) { return keys_.remove(id); }
+    ListenerId addLifecycleListener(LifecycleFn fn) { return lifecycle_.add(std::move(fn)); }
+    bool removeLifecycleListener(ListenerId id) { return lifecycle_.remove(id); }
+    // Runtime-level touch listeners get the touches no display object handled.
+    ListenerId addTouchListener(DisplayObject::TouchFn fn) { return touches_.addListener(std::move(fn)); }
+    bool removeTouchListener(ListenerId id) { return touches_.removeListener(id); }
+    // Work done every frame before timers (the audio and HTTP layers hook in here).
+    ListenerId addFrameService(FrameFn fn) { return services_.add(std::move(fn)); }
+    bool removeFrameService(ListenerId id) { return services_.remove(id); }
+
+    void setFocus(DisplayObject* obj) { touches_.setFocus(obj); }
+
+    // Emits the start event (once).
+    void start();
+    void frame();
+    // Emits the exit event (once) and ends the app loop.
+    void exitApp();
+    bool exited() const { return exited_; }
+
+    void openUrl(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+    // Saves the next rendered frame (PNG, or JPEG for a .jpg/.jpeg path).
+    void requestScreenshot(const std::string& path);
+    // Renders the display as it is now (the clock does not move) and saves it; false when
+    // the file could not be written.
+    bool screenshotNow(const std::string& path);
+    // Renders all of the group's content bounds (also what lies off screen) to a file.
+    bool saveGroupImage(Group& group, const std::string& path, ImageFormat format);
+
+    // Alerts: drawn above everything; while one shows it takes every touch and key.
+    // The callback gets the chosen button's 1-based index.
+    void showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                   AlertDialog::Callback callback);
+    std::optional<AlertInfo> currentAlert() const;
+    bool answerAlert(int button);
+    // Fonts, sizes and colours of the alerts shown from now on.
+    void setAlertStyle(AlertStyle style) { alertStyle_ = std::move(style); }
+
+    // Queries over the shown tree (the stage, and any alert above it).
+    // The top-most object with the name in a visible subtree; nullptr if none.
+    DisplayObject* findByName(std::string_view name);
+    // Appends {name, x, y (centre), width, height, alpha, effectiveAlpha, visible, text?}
+    // for every named object in drawing order; sizes and positions in content points.
+    void dumpObjects(nlohmann::json& out);
+    // The strings of every visible Text (and labelled button) that is not transparent.
+    std::vector<std::string> dumpTexts();
+
+    // Input for the script driver, handled at once like the backend's.
+    void injectTouch(TouchPhase phase, float contentX, float contentY);
+    void injectKey(const std::string& name, bool down);
+    void injectLifecycle(LifecycleType type);
+
+private:
+    void handle(const PlatformEvent& ev);
+    void dispatchTouch(TouchPhase phase, float x, float y);
+    void dispatchKey(const std::string& name, bool down);
+    void emitLifecycle(LifecycleType type);
+    bool render();  // false when a screenshot could not be saved
+    AlertDialog* topAlert() const;
+
+    Backend& backend_;
+    Graphics gfx_;
+    std::unique_ptr<Group> stage_, alerts_;
+    TouchDispatcher touches_;
+    TweenManager tweens_;
+    TimerManager timers_;
+    std::unique_ptr<SceneManager> scenes_;
+    ListenerList<FrameFn> enterFrame_, services_;
+    ListenerList<KeyFn> keys_;
+    ListenerList<LifecycleFn> lifecycle_;
+    PlatformEvent event_;  // reused, so that polling allocates nothing
+    KeyEvent key_;
+    AlertStyle alertStyle_;
+    bool started_ = false, exited_ = false;
+    std::vector<std::string> openedUrls_;
+    std::vector<std::pair<std::string, ImageFormat>> screenshots_;
+};
+
+}  // namespace engine
