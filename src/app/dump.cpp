@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "engine/audio/audio.h"
+#include "engine/io/files.h"
 #include "engine/runtime.h"
 #include "game/game_state.h"
 
@@ -22,9 +23,14 @@ std::string dumpState(game::Platform& platform) {
     d["objects"] = std::move(objects);
     d["texts"] = rt.dumpTexts();
     d["console"] = core::consoleLines();
+    // Audio operations with their files as the game names them, relative to the
+    // resource folder; the mixer's own end-of-sound notes are left out.
+    const std::string root = platform.files.resourceRoot() + "/";
     nlohmann::json audio = nlohmann::json::array();
     for (const auto& op : platform.audio.log()) {
-        audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", op.file},
+        if (op.op == "complete") continue;
+        const std::string file = op.file.rfind(root, 0) == 0 ? op.file.substr(root.size()) : op.file;
+        audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", file},
                          {"loops", op.loops}, {"volume", op.volume}});
     }
     d["audio"] = std::move(audio);

@@ -126,6 +126,9 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game exited after the click"
 sd_after=$(spread "$work/after-window.png")
 above "$sd_after" "$blank_limit" || fail "the window went blank after the click (standard deviation $sd_after)"
 [ "$changed" -gt 0 ] || fail "the click changed nothing on screen"
+# The game reports a touch that reached its background, in content points: the middle
+# of the window is the middle of the 480 x 320 content area.
+grep -q "preview: touch at 240 160" "$work/game.log" || fail "the game did not report the click at the middle"
 if [ "$idle" -gt 0 ]; then
     echo "window_click: note: the picture also moves by itself ($idle px in a second)"
 fi

@@ -90,6 +90,7 @@ void PreviewScene::spawnBubble() {
     seqs[0].count = 7;
     seqs[0].time = core::rng().range(1000, 2000);
     auto& s = bubbles_->create<engine::Sprite>(p_.runtime.graphics(), image(k.sheet), k.side, k.side, std::move(seqs));
+    s.name = "menu_bubble";
     s.play();
     const float scale = 0.5f + 0.5f * static_cast<float>(core::rng().unit());
     s.xScale = s.yScale = scale;
