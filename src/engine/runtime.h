@@ -95,6 +95,14 @@ public:
     bool exited() const { return exited_; }
 
     void openUrl(const std::string& url);
+
+    // Device services. The idle timer lets the display sleep (true) or keeps it awake.
+    void setIdleTimer(bool enabled) { backend_.setIdleTimer(enabled); }
+    // Phones can let other apps' music go on under the game's sounds; on the desktop
+    // every app's audio mixes anyway, so this changes nothing there.
+    void setAudioMixesWithOthers(bool) {}
+    // The desktop has no status bar to hide.
+    void setStatusBarHidden(bool) {}
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
     // Saves the next rendered frame (PNG, or JPEG for a .jpg/.jpeg path).
