@@ -15,6 +15,10 @@
 #include "engine/display/text.h"
 #include "engine/runtime.h"
 
+// GCC cannot see that these replacements pair malloc with free and warns at the
+// benchmark's static registration; the pairing is right.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace

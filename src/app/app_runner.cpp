@@ -1,5 +1,6 @@
 #include "app/app_runner.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -106,13 +107,17 @@ int runApp(const CommandLine& o, const std::string& exePath) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
         return driver.run(script);
     }
-    // The frame loop: 60 frames a second on the backend's clock.
-    const int64_t begin = backend->nowMs();
-    int64_t frames = 0;
+    // The frame loop: 60 frames a second on the backend's clock. After a stall (the
+    // window dragged, the machine busy) the schedule starts again from now rather than
+    // running the missed frames back to back.
+    constexpr double kFrameMs = 1000.0 / 60.0;
+    double next = static_cast<double>(backend->nowMs());
     while (!runtime.exited()) {
         runtime.frame();
-        ++frames;
-        backend->waitUntil(begin + frames * 1000 / 60);
+        next += kFrameMs;
+        const double now = static_cast<double>(backend->nowMs());
+        if (now > next + kFrameMs) next = now;
+        backend->waitUntil(static_cast<int64_t>(std::ceil(next)));
     }
     return 0;
 }

@@ -65,6 +65,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown argument '" + a + "' (see --help)");
         }
     }
+    // Headless runs have no window to end them: a script drives them and ends them.
+    if (cl.headless && cl.scriptFile.empty() && !cl.showHelp && !cl.showVersion)
+        return fail("--headless needs --script FILE");
     result.options = cl;
     return result;
 }
@@ -73,7 +76,7 @@ std::string usageText() {
     return "Usage: algebra-frothwell [OPTIONS]\n"
            "       algebra-frothwell --print-equations CATEGORY LEVEL COUNT [--seed N]\n"
            "\n"
-           "  --headless              run without a window, on a virtual clock\n"
+           "  --headless              run without a window, on a virtual clock (needs --script)\n"
            "  --script FILE           drive the app with a script (see README)\n"
            "  --seed N                seed the random source\n"
            "  --documents DIR         writable documents folder (default: the XDG data folder)\n"

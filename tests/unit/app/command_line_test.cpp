@@ -35,7 +35,7 @@ TEST(CommandLine, DefaultsToTheDesktopWindow) {
 TEST(CommandLine, RejectsBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "x1"}, {"--seed", "-3"}, {"--screen", "960"}, {"--screen", "0x640"},
-        {"--screen", "axb"}, {"--frobnicate"}, {"extra"}, {"--lang", ""},
+        {"--screen", "axb"}, {"--frobnicate"}, {"extra"}, {"--lang", ""}, {"--headless"},
     };
     for (const auto& args : bad) {
         const auto r = app::parseCommandLine(args);
