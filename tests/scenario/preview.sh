@@ -66,3 +66,27 @@ printf 'alert 1\n' > "$work/bad.txt"
 if "$exe" --headless --documents "$work/docs" --script "$work/bad.txt" 2> "$work/err.txt"; then echo "preview: FAIL: alert without dialog"; exit 1; fi
 grep -q "script line 1: no alert is open" "$work/err.txt"
 echo "preview: errors ok"
+
+# The back key, released after a press, asks before leaving; "No" keeps the app, "Yes"
+# ends the run with status 0 before the rest of the script.
+cat > "$work/back.txt" <<SCRIPT
+wait 100
+key back
+dump $work/alert.json
+alert 2
+wait 100
+key back
+alert 1
+dump $work/never.json
+SCRIPT
+"$exe" --headless --documents "$work/docs" --script "$work/back.txt" > /dev/null
+python3 - "$work" <<'PY'
+import json, os, sys
+work = sys.argv[1]
+a = json.load(open(f"{work}/alert.json"))["alert"]
+if a != {"title": "Frothwell", "message": "\nDo you want to exit?\n", "buttons": ["Yes", "No"]}:
+    print("preview: FAIL: alert", a); sys.exit(1)
+if os.path.exists(f"{work}/never.json"):
+    print("preview: FAIL: the script went on after the app ended"); sys.exit(1)
+print("preview: back key ok")
+PY

@@ -87,7 +87,7 @@ AlertDialog::AlertDialog(Graphics& gfx, std::string title, std::string message, 
         auto& shadow = placeRect(*this, left - i, top - i + 2, w + 2 * i, h + 2 * i, {0, 0, 0, 0.05f}, at++);
         shadow.cornerRadius = kRadius + i;
     }
-    placeRect(*this, left, top, w, h, {1, 1, 1, 0.98f}, at).cornerRadius = kRadius;
+    placeRect(*this, left, top, w, h, {1, 1, 1, 1}, at).cornerRadius = kRadius;
 
     placeRect(*this, left, top + bodyH, w, 0.5f, kSeparator);
     const int n = static_cast<int>(buttons_.size());
