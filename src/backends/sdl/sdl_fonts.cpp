@@ -2,6 +2,7 @@
 #include "backends/sdl/sdl_fonts.h"
 
 #include "backends/sdl/sdl_runtime.h"
+#include "core/console.h"
 
 namespace backends::sdl {
 
@@ -71,6 +72,7 @@ TTF_Font* FontLibrary::probe(const std::string& file) {
     auto it = probes_.find(file);
     if (it != probes_.end()) return it->second;
     TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(file.c_str(), 16) : nullptr;
+    if (!f) core::print("WARNING: could not open the font " + file);  // once: the probe is kept
     probes_.emplace(file, f);
     return f;
 }
@@ -85,7 +87,10 @@ bool FontLibrary::covers(TTF_Font* f, const std::vector<char32_t>& text) const {
 
 const std::string* FontLibrary::chooseFile(const std::string& family, std::string_view utf8) {
     auto fam = families_.find(family);
-    if (fam == families_.end()) return nullptr;
+    if (fam == families_.end()) {
+        if (unknownFamilies_.insert(family).second) core::print("WARNING: no font family named '" + family + "'");
+        return nullptr;
+    }
     const std::vector<char32_t> text = decodeUtf8(utf8);
     const std::string* lastOpen = nullptr;
     for (const std::string& file : fam->second) {

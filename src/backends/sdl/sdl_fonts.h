@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,7 @@ private:
     std::size_t maxOpen_;
     std::map<std::string, std::vector<std::string>> families_;
     std::map<std::string, TTF_Font*> probes_;
+    std::set<std::string, std::less<>> unknownFamilies_;  // reported once each
     std::list<Entry> lru_;  // most recently used first
     std::map<Key, std::list<Entry>::iterator> index_;
 };
