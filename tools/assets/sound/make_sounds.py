@@ -15,9 +15,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from synth import (RATE, Biquad, add_at, bandpass, fade_edges, highpass1, lowpass1,
-                   normalise, noise, on_ring, pan, partials, percussive,
-                   reverb, seconds, silence, sweep, write_wav)
+from synth import (RATE, TAU, Biquad, add_at, fade_edges, gliding_bandpass, highpass1,
+                   highpass2, lowpass1, lowpass2, normalise, noise, on_ring, pan,
+                   partials, percussive, reverb, seconds, silence, sweep, write_wav)
 
 
 # pops -------------------------------------------------------------------------
@@ -64,6 +64,7 @@ def double_bloop():
 # nature loop --------------------------------------------------------------------
 
 NATURE_LEN = 24.0
+BROOK_KNEE = 0.8     # where the brook's soft limiting starts (before normalising)
 
 
 def ring_wander(n, step, rnd):
@@ -81,76 +82,191 @@ def ring_wander(n, step, rnd):
     return out
 
 
-def stream_channel(n, rnd):
-    """Babbling water: band-passed noise layers swelling slowly (whole
-    numbers of cycles per loop) plus lots of little bubbling blips."""
-    out = [0.0] * n
-    layers = [(420, 0.9, 0.55, 2), (900, 1.2, 0.35, 3), (1900, 1.6, 0.2, 5)]
-    for freq, q, gain, cycles in layers:
-        src = noise(n, rnd)
-        filt = on_ring(lambda s: bandpass(s, freq, q), src)
-        ph = rnd.uniform(0, 2 * math.pi)
-        for i in range(n):
-            lfo = 0.65 + 0.35 * math.sin(2 * math.pi * cycles * i / n + ph)
-            out[i] += filt[i] * gain * lfo
-    # gurgle: a band whose centre wanders quickly, like water over stones
-    src = noise(n, rnd)
-    wander = ring_wander(n, 0.09, rnd)
-    def gurgle(sig):
-        f = Biquad(2.5)
-        y = []
-        for i, v in enumerate(sig):
-            if i % 32 == 0:
-                f.set(650 + 650 * wander[i % n])
-            y.append(f.tick(v))
-        return y
-    g = on_ring(gurgle, src)
-    for i in range(n):
-        out[i] += g[i] * 0.45 * (0.35 + 0.65 * wander[(i + n // 3) % n])
-    # bubbling: short resonant pings that glide upwards
-    for _ in range(int(NATURE_LEN * 9)):
-        start = rnd.randrange(n)
-        dur = rnd.uniform(0.02, 0.06)
-        m = seconds(dur)
-        f0 = rnd.uniform(500, 1300)
-        ping = sweep(m, f0, f0 * rnd.uniform(1.2, 1.6), 1.0)
-        env = percussive(m, 0.003, 70)
-        add_at(out, [p * e for p, e in zip(ping, env)], start,
-               rnd.uniform(0.02, 0.06), wrap=True)
-    return on_ring(lambda s: lowpass1(s, 5000), out)
+def log_uniform(rnd, lo, hi):
+    return lo * (hi / float(lo)) ** rnd.random()
 
 
-def chirp_note(f_start, f_end, dur, vibrato, rnd):
+def gurgle(rnd, level):
+    """One little gurgle or bubble of the brook: a short burst of noise
+    through a resonant band-pass whose centre glides (mostly upwards, the way
+    a bubble's note rises as it reaches the surface)."""
+    if rnd.random() < 0.45:      # low, round gurgle
+        fc = log_uniform(rnd, 160, 650)
+        dur = rnd.uniform(0.06, 0.15)
+        q = rnd.uniform(3.0, 6.0)
+        glide = rnd.uniform(0.85, 1.35)
+    else:                        # small bright bubble
+        fc = log_uniform(rnd, 450, 2300)
+        dur = rnd.uniform(0.025, 0.08)
+        q = rnd.uniform(6.0, 14.0)
+        glide = rnd.uniform(1.1, 1.7)
     m = seconds(dur)
+    y = gliding_bandpass(noise(m, rnd), fc, min(fc * glide, 2600.0), q)
+    a = max(1, int(m * rnd.uniform(0.12, 0.3)))
+    for i in range(m):
+        if i < a:
+            e = math.sin(0.5 * math.pi * i / a) ** 2
+        else:
+            e = math.cos(0.5 * math.pi * (i - a) / float(m - a)) ** 2
+        y[i] *= e
+    # same loudness whatever the bandwidth, then a gentle tilt so the low
+    # gurgles carry the sound and the bright bubbles only sparkle on top
+    rms = math.sqrt(sum(v * v for v in y) / m)
+    gain = level / max(rms, 1e-9) * (fc / 500.0) ** -0.35
+    return [v * gain for v in y]
+
+
+def brook(n, rnd):
+    """A gentle babbling brook, stereo: a soft wash, a wandering gurgle band
+    and a low rumble per side, and hundreds of short overlapping gurgles and
+    bubbles scattered across the stereo field. The flow swells slowly; every
+    curve and every filter runs on the ring, so the loop has no seam."""
+    flow = ring_wander(n, 2.4, rnd)
+    sides = []
+    for side in range(2):
+        # wash: noise kept to the low middle, swelling with the flow
+        wash = on_ring(lambda s: lowpass2(lowpass2(highpass2(s, 220), 1300), 1300),
+                       noise(n, rnd))
+        # a band whose centre wanders quickly, like water over stones
+        wander = ring_wander(n, 0.12, rnd)
+        def band(sig):
+            f = Biquad(3.0)
+            y = []
+            for i, v in enumerate(sig):
+                if i % 32 == 0:
+                    f.set(300 + 800 * wander[i % len(wander)])
+                y.append(f.tick(v))
+            return y
+        gurg = on_ring(band, noise(n, rnd))
+        off = n // 3 if side else 0
+        out = [0.0] * n
+        for i in range(n):
+            fl = flow[(i + off) % n]
+            out[i] = (wash[i] * (0.5 + 0.5 * fl) * 0.5
+                      + gurg[i] * (0.3 + 0.7 * wander[(i + n // 5) % n]) * 0.14)
+        sides.append(out)
+    # soft low rumble, the same on both sides
+    rumble = on_ring(lambda s: highpass2(lowpass2(lowpass2(s, 110), 110), 35),
+                     noise(n, rnd))
+    slow = ring_wander(n, 4.0, rnd)
+    for i in range(n):
+        r = rumble[i] * (0.6 + 0.4 * slow[i]) * 0.45
+        sides[0][i] += r
+        sides[1][i] += r
+    # the gurgles themselves: more of them, and louder, where the flow swells
+    count = 0
+    while count < int(NATURE_LEN * 42):
+        start = rnd.randrange(n)
+        fl = flow[start]
+        if rnd.random() > 0.35 + 0.65 * fl:
+            continue
+        count += 1
+        g = gurgle(rnd, rnd.uniform(0.25, 1.0) * (0.55 + 0.45 * fl) * 0.16)
+        gl, gr = pan(g, rnd.uniform(-0.85, 0.85))
+        add_at(sides[0], gl, start, wrap=True)
+        add_at(sides[1], gr, start, wrap=True)
+    # round off the few loudest gurgles so the brook can sit a little higher,
+    # then roll off the top so it sounds like water, not hiss
+    sides = [[BROOK_KNEE * math.tanh(v / BROOK_KNEE) for v in c] for c in sides]
+    return [on_ring(lambda s: lowpass2(lowpass2(s, 3800), 3800), c) for c in sides]
+
+
+def bird_syllable(dur, points, rnd, vibrato=0.0, vib_rate=30.0, attack=0.2, level=1.0):
+    """One fast chirp: a sine whose pitch glides through `points` (Hz, evenly
+    spaced in time, joined smoothly in log frequency), with a little vibrato
+    or flutter, and a smooth rise and fall so nothing clicks."""
+    m = seconds(dur)
+    logs = [math.log(p) for p in points]
+    segs = len(points) - 1
+    vph = rnd.random()
+    a = max(1, int(m * attack))
     out = []
     phase = 0.0
-    vr = rnd.uniform(25, 40)
     for i in range(m):
-        t = i / float(m)
-        f = f_start + (f_end - f_start) * t + vibrato * math.sin(2 * math.pi * vr * i / RATE)
+        t = i / float(max(m - 1, 1)) * segs
+        j = min(int(t), segs - 1)
+        u = t - j
+        u = 0.5 - 0.5 * math.cos(math.pi * u)
+        f = math.exp(logs[j] * (1 - u) + logs[j + 1] * u)
+        f *= 1.0 + vibrato * math.sin(TAU * (vph + vib_rate * i / RATE))
         phase += f / RATE
-        out.append(math.sin(2 * math.pi * phase))
-    env = [math.sin(math.pi * i / m) ** 1.5 for i in range(m)]
-    return [o * e for o, e in zip(out, env)]
+        if i < a:
+            e = math.sin(0.5 * math.pi * i / a) ** 2
+        else:
+            e = math.cos(0.5 * math.pi * (i - a) / float(m - a)) ** 1.5
+        out.append(level * e * math.sin(TAU * phase))
+    return out
 
 
-def bird_phrase(rnd, kind):
-    """A few chirps in a row; each kind of bird has its own song."""
+def song_chatter(rnd):
+    """A busy little bird: 4-7 quick chirps that swoop up, down and over."""
+    k = rnd.uniform(0.94, 1.06)
+    shapes = [(3000, 5200), (5400, 3300), (3400, 5600, 4100), (4700, 3000),
+              (3600, 4400, 3200)]
     notes = []
-    if kind == 0:      # quick falling 'tsee-tsee-tsee'
-        base = rnd.uniform(3800, 4400)
-        for j in range(rnd.randint(3, 5)):
-            notes.append((j * 0.14, chirp_note(base, base * 0.72, 0.08, 60, rnd)))
-    elif kind == 1:    # rising 'whit-wheet'
-        base = rnd.uniform(2400, 2900)
-        notes.append((0.0, chirp_note(base, base * 1.25, 0.12, 30, rnd)))
-        notes.append((0.2, chirp_note(base * 1.1, base * 1.5, 0.16, 40, rnd)))
-    else:              # trill
-        base = rnd.uniform(3100, 3500)
-        for j in range(rnd.randint(6, 9)):
-            notes.append((j * 0.055, chirp_note(base * 1.08, base * 0.95, 0.045, 20, rnd)))
-    length = max(t for t, _ in notes) + 0.25
-    out = silence(seconds(length))
+    t = 0.0
+    last = None
+    for j in range(rnd.randint(4, 7)):
+        s = rnd.choice([x for x in range(len(shapes)) if x != last])
+        last = s
+        dur = rnd.uniform(0.045, 0.085)
+        lvl = 0.75 + 0.25 * math.sin(math.pi * (j + 0.5) / 7.0)
+        notes.append((t, bird_syllable(dur, [p * k for p in shapes[s]], rnd,
+                                       vibrato=0.012, vib_rate=rnd.uniform(40, 55),
+                                       attack=0.18, level=lvl)))
+        t += dur + rnd.uniform(0.025, 0.05)
+    return notes
+
+
+def song_whistler(rnd):
+    """A clear whistler: two or three 'tee' notes, a rising 'wheee' and a
+    falling 'tew' to finish."""
+    k = rnd.uniform(1.04, 1.14)
+    notes = []
+    t = 0.0
+    for _ in range(rnd.randint(1, 2)):
+        dur = rnd.uniform(0.08, 0.1)
+        notes.append((t, bird_syllable(dur, [2650 * k, 3100 * k], rnd, 0.008, 22,
+                                       attack=0.25, level=0.8)))
+        t += dur + rnd.uniform(0.06, 0.09)
+    dur = rnd.uniform(0.13, 0.15)
+    notes.append((t, bird_syllable(dur, [2550 * k, 2900 * k, 3900 * k], rnd, 0.015, 18,
+                                   attack=0.3, level=1.0)))
+    t += dur + rnd.uniform(0.05, 0.08)
+    if rnd.random() < 0.6:
+        dur = rnd.uniform(0.05, 0.07)
+        notes.append((t, bird_syllable(dur, [3400 * k, 3800 * k], rnd, 0.0, 20,
+                                       attack=0.3, level=0.6)))
+        t += dur + rnd.uniform(0.04, 0.06)
+    notes.append((t, bird_syllable(rnd.uniform(0.1, 0.12), [3700 * k, 3300 * k, 2600 * k],
+                                   rnd, 0.01, 25, attack=0.15, level=0.85)))
+    return notes
+
+
+def song_trill(rnd):
+    """A small bird further off: a quick trill of 6-8 falling chirps that
+    drifts down and fades."""
+    k = rnd.uniform(0.95, 1.05)
+    notes = []
+    t = 0.0
+    count = rnd.randint(6, 8)
+    for j in range(count):
+        dur = rnd.uniform(0.04, 0.052)
+        drop = 1.0 - 0.02 * j
+        notes.append((t, bird_syllable(dur, [5900 * k * drop, 4100 * k * drop], rnd,
+                                       0.01, 60, attack=0.15,
+                                       level=1.0 - 0.4 * j / float(count))))
+        t += dur + rnd.uniform(0.012, 0.022)
+    return notes
+
+
+# (song, stereo position, loudness); BIRD_LEVEL sets all of them against the brook
+BIRD_LEVEL = 0.38
+BIRDS = [(song_chatter, -0.6, 0.8), (song_whistler, 0.6, 1.15), (song_trill, 0.15, 0.7)]
+
+
+def phrase(notes):
+    out = silence(seconds(max(t for t, _ in notes) + 0.2))
     for t, note in notes:
         add_at(out, note, seconds(t))
     return out
@@ -159,28 +275,26 @@ def bird_phrase(rnd, kind):
 def nature():
     n = seconds(NATURE_LEN)
     rnd = random.Random(20)
-    left = stream_channel(n, rnd)
-    right = stream_channel(n, rnd)
-    # mix a little of each side into the other so the stream sounds wide but whole
-    left, right = ([a * 0.8 + b * 0.2 for a, b in zip(left, right)],
-                   [b * 0.8 + a * 0.2 for a, b in zip(left, right)])
+    left, right = brook(n, rnd)
     birds_l = silence(n)
     birds_r = silence(n)
-    t = 1.2
-    while t < NATURE_LEN:
-        kind = rnd.randrange(3)
-        phrase = bird_phrase(rnd, kind)
-        pl, pr = pan(phrase, rnd.uniform(-0.8, 0.8))
-        gain = rnd.uniform(0.10, 0.18)
+    # seven phrases spread over the loop, the three birds taking turns
+    order = [0, 1, 2, 0, 1, 0, 2]
+    for j, who in enumerate(order):
+        song, where, loud = BIRDS[who]
+        t = 1.0 + j * NATURE_LEN / len(order) + rnd.uniform(-0.5, 0.5)
+        pl, pr = pan(phrase(song(rnd)), where + rnd.uniform(-0.1, 0.1))
+        gain = loud * rnd.uniform(0.85, 1.0) * BIRD_LEVEL
         add_at(birds_l, pl, seconds(t), gain, wrap=True)
         add_at(birds_r, pr, seconds(t), gain, wrap=True)
-        t += rnd.uniform(2.2, 4.5)
-    birds_l = on_ring(lambda s: reverb(s, 0.35), birds_l)
-    birds_r = on_ring(lambda s: reverb(s, 0.35), birds_r)
+    birds_l = on_ring(lambda s: reverb(s, 0.25, room=0.7, damp=0.5), birds_l)
+    birds_r = on_ring(lambda s: reverb(s, 0.25, room=0.7, damp=0.5), birds_r)
     left = [a + b for a, b in zip(left, birds_l)]
     right = [a + b for a, b in zip(right, birds_r)]
-    left, right = normalise([left, right], -1.6)
-    return [fade_edges(left, 2.0), fade_edges(right, 2.0)]
+    # no fades at the ends: everything was built on the ring, so the last
+    # sample runs straight on into the first
+    return normalise([left, right], -1.6)
+
 
 
 # menu music ------------------------------------------------------------------------
@@ -281,7 +395,23 @@ def woodblock():
     return fade_edges(tone, 1.0)
 
 
+def breathe_out(x, n):
+    """Let the last n samples die away smoothly to silence (cos^2 curve, so
+    it leaves at zero slope)."""
+    m = len(x)
+    for i in range(n):
+        u = (i + 1) / float(n)
+        x[m - n + i] *= math.cos(0.5 * math.pi * u) ** 2
+    return x
+
+
 def music():
+    """The menu tune, 24 bars. It loops by starting over, so its edges are
+    shaped for that: nothing runs over from the end into the start (the
+    first beat starts from silence, as it does the very first time), and the
+    last half beat breathes out to silence. Then the join is silent on both
+    sides and sits exactly on the beat, so the loop stays clean even if a
+    decoder adds a few milliseconds of padding."""
     rnd = random.Random(42)
     n = seconds(BARS * 4 * BEAT)
     mel = silence(n)
@@ -298,38 +428,43 @@ def music():
             beats = float(beats)
             if name != "R":
                 vel = 0.9 if t % 2 == 0 else 0.75
-                add_at(mel, marimba(hz(name), beats * BEAT), beat(t), vel, wrap=True)
+                add_at(mel, marimba(hz(name), beats * BEAT), beat(t), vel)
             t += beats
 
     for half, (root, tones) in enumerate(CHORDS):
         t = half * 2.0
+        # nothing new starts in the very last half beat
+        last = half == len(CHORDS) - 1
         # bass: root on the beat, a softer fifth-ish pickup on the 'and' of 2
-        add_at(bass, bass_note(hz(root + "2"), BEAT * 1.5), beat(t), 0.9, wrap=True)
-        add_at(bass, bass_note(hz(tones[2] + "2"), BEAT * 0.45),
-               beat(t + 1.5), 0.45, wrap=True)
+        add_at(bass, bass_note(hz(root + "2"), BEAT * 1.5), beat(t), 0.9)
+        if not last:
+            add_at(bass, bass_note(hz(tones[2] + "2"), BEAT * 0.45),
+                   beat(t + 1.5), 0.45)
         # plucked chord tones on the off-beats
         for k, off in enumerate((0.5, 1.0, 1.5)):
             note = tones[(k + half) % 3] + "4"
-            add_at(acc, pluck(hz(note), BEAT * 1.2, rnd), beat(t + off), 0.35, wrap=True)
+            string = pluck(hz(note), BEAT * 1.2, rnd)
+            if not (last and off == 1.5):
+                add_at(acc, string, beat(t + off), 0.35)
 
     for b in range(BARS * 4):
         if b % 2 == 0:
-            add_at(drums, kick(), beat(b), 0.75, wrap=True)
+            add_at(drums, kick(), beat(b), 0.75)
         else:
-            add_at(drums, woodblock(), beat(b), 0.16, wrap=True)
+            add_at(drums, woodblock(), beat(b), 0.16)
         for e in range(2):
-            add_at(hats, shaker(rnd), beat(b + e * 0.5),
-                   0.10 if e == 0 else 0.16, wrap=True)
+            add_at(hats, shaker(rnd), beat(b + e * 0.5), 0.10 if e == 0 else 0.16)
 
-    mel = on_ring(lambda s: reverb(s, 0.25), mel)
-    acc = on_ring(lambda s: reverb(s, 0.3), acc)
+    mel = reverb(mel, 0.25)
+    acc = reverb(acc, 0.3)
     ml, mr = pan(mel, -0.15)
     al, ar = pan(acc, 0.35)
     hl, hr = pan(hats, 0.25)
     left = [a + b + c + d * 0.9 + e for a, b, c, d, e in zip(ml, al, hl, bass, drums)]
     right = [a + b + c + d * 0.9 + e for a, b, c, d, e in zip(mr, ar, hr, bass, drums)]
     left, right = normalise([left, right], -2.0)
-    return [fade_edges(left, 2.0), fade_edges(right, 2.0)]
+    tail = beat(0.5)
+    return [breathe_out(left, tail), breathe_out(right, tail)]
 
 
 def main():

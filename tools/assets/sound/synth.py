@@ -154,6 +154,61 @@ def bandpass(x, freq, q):
     return [f.tick(v) for v in x]
 
 
+def _biquad_run(x, b0, b1, b2, a1, a2):
+    y = []
+    x1 = x2 = y1 = y2 = 0.0
+    for v in x:
+        o = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1 = x1, v
+        y2, y1 = y1, o
+        y.append(o)
+    return y
+
+
+def lowpass2(x, cutoff, q=0.7071):
+    """Two-pole (12 dB/octave) low-pass, RBJ cookbook; q 0.7071 = Butterworth."""
+    w = TAU * cutoff / RATE
+    alpha = math.sin(w) / (2 * q)
+    c = math.cos(w)
+    a0 = 1 + alpha
+    return _biquad_run(x, (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0,
+                       -2 * c / a0, (1 - alpha) / a0)
+
+
+def highpass2(x, cutoff, q=0.7071):
+    """Two-pole (12 dB/octave) high-pass, RBJ cookbook."""
+    w = TAU * cutoff / RATE
+    alpha = math.sin(w) / (2 * q)
+    c = math.cos(w)
+    a0 = 1 + alpha
+    return _biquad_run(x, (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0,
+                       -2 * c / a0, (1 - alpha) / a0)
+
+
+def gliding_bandpass(x, f0, f1, q, step=16):
+    """Band-pass (constant peak gain) whose centre glides exponentially from
+    f0 to f1 Hz over the length of x; coefficients updated every `step`."""
+    n = len(x)
+    y = []
+    x1 = x2 = y1 = y2 = 0.0
+    b0 = a1 = a2 = 0.0
+    ratio = f1 / float(f0)
+    for i, v in enumerate(x):
+        if i % step == 0:
+            f = f0 * ratio ** (i / float(max(n - 1, 1)))
+            w = TAU * f / RATE
+            alpha = math.sin(w) / (2 * q)
+            a0 = 1 + alpha
+            b0 = alpha / a0
+            a1 = -2 * math.cos(w) / a0
+            a2 = (1 - alpha) / a0
+        o = b0 * (v - x2) - a1 * y1 - a2 * y2
+        x2, x1 = x1, v
+        y2, y1 = y1, o
+        y.append(o)
+    return y
+
+
 def on_ring(process, x):
     """Run a stateful process over a looping signal so that it is seamless:
     process two copies back to back and keep the second."""
