@@ -4,7 +4,8 @@
 // cleared to the premultiplied clear colour, which keeps what the target holds
 // premultiplied even where it is see-through (BLEND's colour and alpha equations are
 // then exactly "over"); saving divides the colour by the alpha again, so a picture drawn
-// on a transparent background comes out with its true colours.
+// on a transparent background comes out with its true colours. The filtered drawing of
+// turned images on the software renderer blends the same way.
 #include "backends/sdl/sdl_canvas.h"
 
 #include <SDL_image.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_runtime.h"
@@ -28,8 +31,10 @@ using engine::RectF;
 
 class SdlTexture final : public engine::Texture {
 public:
-    SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h)
-        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h) {}
+    // `texels`: the premultiplied pixels (w x h) on the software renderer, else empty.
+    SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
+               std::vector<uint32_t> texels)
+        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)) {}
     ~SdlTexture() override {
         if (owner_->renderer) SDL_DestroyTexture(texture_);
     }
@@ -37,11 +42,14 @@ public:
     int height() const override { return h_; }
     SDL_Texture* sdl() const { return texture_; }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
+    bool hasTexels() const { return !texels_.empty(); }
+    Texels texels() const { return Texels{texels_.data(), w_, h_}; }
 
 private:
     std::shared_ptr<SdlCanvas::Owner> owner_;
     SDL_Texture* texture_;
     int w_, h_;
+    std::vector<uint32_t> texels_;
 };
 
 Uint8 toByte(float v) {
@@ -79,20 +87,6 @@ std::optional<Upright> upright(const Quad& q) {
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
-// Divides the colour of each partly transparent pixel by its alpha (ARGB8888 surface).
-void unpremultiply(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t px = row[x];
-            const uint32_t a = px >> 24;
-            if (a == 255 || a == 0) continue;
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            row[x] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-        }
-    }
-}
-
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -100,9 +94,12 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
 }
 
 SdlCanvas::~SdlCanvas() {
+    if (staging_) SDL_DestroyTexture(staging_);
     SDL_DestroyRenderer(owner_->renderer);  // frees every texture still alive too
     owner_->renderer = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -120,21 +117,28 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(owner_, texture, w, h);
+    std::vector<uint32_t> texels;
+    if (software_ && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
+        texels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        // Without the copy, turned quads of this texture are left to SDL.
+        if (!premultipliedCopy(pixels, texels.data())) texels.clear();
+    }
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels));
 }
 
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
+    engine::TexturePtr tex = wrap(t, s);
     SDL_FreeSurface(s);
-    return wrap(t);
+    return tex;
 }
 
 void SdlCanvas::registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) {
@@ -159,8 +163,9 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
+    engine::TexturePtr tex = wrap(t, s);
     SDL_FreeSurface(s);
-    return wrap(t);
+    return tex;
 }
 
 void SdlCanvas::beginFrame(Color clear) {
@@ -191,6 +196,8 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
         return;
     }
 
+    if (software_ && t->hasTexels() && drawFiltered(t->texels(), src, dst, c)) return;
+
     const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
     if (tw <= 0 || th <= 0) return;
     const float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
@@ -199,6 +206,82 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, uv[i]};
     SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
+}
+
+bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
+    SDL_Renderer* r = renderer();
+    if (!SDL_GetRenderTarget(r)) {
+        // The surface the software renderer draws into: ours offscreen, else the window's.
+        SDL_Surface* surface = surface_;
+        if (!surface)
+            if (SDL_Window* window = SDL_RenderGetWindow(r)) surface = SDL_GetWindowSurface(window);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        if (surface && surface->w == w && surface->h == h) return drawFilteredIntoSurface(surface, tex, src, dst, tint);
+    }
+    return drawFilteredThroughStaging(tex, src, dst, tint);
+}
+
+bool SdlCanvas::drawFilteredIntoSurface(SDL_Surface* surface, const Texels& tex, const RectF& src, const Quad& dst,
+                                        SDL_Color tint) {
+    // What SDL still holds back goes down first, so that this lands on top of it.
+    if (SDL_RenderFlush(renderer()) != 0) return false;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) return false;
+    std::optional<bool> drawn;
+    if (const std::optional<RasterTarget> target = rasterTarget(surface))
+        drawn = drawTexturedQuad(tex, src, dst, tint, *target, clip_.value_or(target->area));
+    if (lock) SDL_UnlockSurface(surface);
+    // A surface of some other pixel format: as into a render target.
+    return drawn ? *drawn : drawFilteredThroughStaging(tex, src, dst, tint);
+}
+
+// SDL gives no access to the pixels of a render target, so the quad is drawn onto a
+// see-through piece of a streaming texture and that is blended on: the same pixels as
+// drawing it in place, short of the rounding of one more straight-alpha step.
+bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
+    SDL_Renderer* r = renderer();
+    int w = 0, h = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(r))
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(r, &w, &h);
+    engine::RectI limit{0, 0, w, h};
+    if (clip_) {
+        const int x0 = std::max(0, clip_->x), y0 = std::max(0, clip_->y);
+        const int x1 = std::min(w, clip_->x + clip_->w), y1 = std::min(h, clip_->y + clip_->h);
+        if (x1 <= x0 || y1 <= y0) return true;
+        limit = engine::RectI{x0, y0, x1 - x0, y1 - y0};
+    }
+    const std::optional<engine::RectI> box = quadPixelBounds(dst, limit);
+    if (!box) return true;
+    if (!staging_ || stagingW_ < box->w || stagingH_ < box->h) {
+        const int sw = std::max(stagingW_, box->w), sh = std::max(stagingH_, box->h);
+        SDL_Texture* grown = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+        if (!grown) return false;
+        if (staging_) SDL_DestroyTexture(staging_);
+        staging_ = grown;
+        stagingW_ = sw, stagingH_ = sh;
+        SDL_SetTextureBlendMode(staging_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(staging_, SDL_ScaleModeNearest);
+    }
+    const SDL_Rect piece{0, 0, box->w, box->h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    // Locking first draws what SDL still holds back from an earlier use of the texture.
+    if (SDL_LockTexture(staging_, &piece, &pixels, &pitch) != 0) return false;
+    auto* bytes = static_cast<uint8_t*>(pixels);
+    for (int y = 0; y < box->h; ++y) std::memset(bytes + y * pitch, 0, static_cast<std::size_t>(box->w) * 4);
+    RasterTarget view;  // ARGB8888
+    view.pixels = bytes;
+    view.pitch = pitch;
+    view.area = *box;
+    const bool drawn = drawTexturedQuad(tex, src, dst, tint, view, *box);
+    if (drawn) unpremultiplyArgb(bytes, pitch, box->w, box->h);  // SDL blends straight alpha
+    SDL_UnlockTexture(staging_);
+    if (!drawn) return false;
+    const SDL_Rect to{box->x, box->y, box->w, box->h};
+    return SDL_RenderCopy(r, staging_, &piece, &to) == 0;
 }
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
@@ -265,7 +348,7 @@ bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) 
     }
     bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
     if (ok) {
-        unpremultiply(s);
+        unpremultiplyArgb(static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h);
         ok = (format == engine::ImageFormat::Png ? IMG_SavePNG(s, path.c_str()) : IMG_SaveJPG(s, path.c_str(), 90)) == 0;
     }
     if (!ok) printSdlFailure("save image " + path);

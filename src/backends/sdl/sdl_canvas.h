@@ -1,12 +1,19 @@
 #pragma once
 // The engine's canvas on an SDL_Renderer: a window's renderer (accelerated or software)
 // or a software renderer on a surface in memory.
+//
+// On the software renderer, images that are turned or slanted are not left to SDL (which
+// samples them nearest-neighbour, so their edges are jagged and shimmer as they turn):
+// every texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
+// such a quad itself, filtered, straight into the surface (sdl_raster.h); into a render
+// target (renderToFile) by way of a staging texture, with the same result.
 #include <SDL.h>
 
 #include <memory>
 #include <optional>
 
 #include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl/sdl_raster.h"
 #include "engine/render/canvas.h"
 
 namespace backends::sdl {
@@ -46,14 +53,27 @@ public:
     };
 
 private:
-    engine::TexturePtr wrap(SDL_Texture* texture);
+    // `pixels` is what the texture was made from, copied when the renderer is software.
+    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels);
     bool saveTarget(const std::string& path, engine::ImageFormat format);
+    // The filtered drawing of a turned quad on the software renderer. False when it
+    // cannot draw it (then SDL's triangles do).
+    bool drawFiltered(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint);
+    bool drawFilteredIntoSurface(SDL_Surface* surface, const Texels& tex, const engine::RectF& src,
+                                 const engine::Quad& dst, SDL_Color tint);
+    bool drawFilteredThroughStaging(const Texels& tex, const engine::RectF& src, const engine::Quad& dst,
+                                    SDL_Color tint);
 
     std::shared_ptr<Owner> owner_;
     SDL_Surface* surface_;
     FontLibrary fonts_;
     std::optional<engine::RectI> clip_;
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
+    bool software_ = false;  // SDL's software renderer: turned textures are drawn here
+    // Into a texture target (renderToFile) a turned quad is drawn here first, then
+    // copied on with SDL's blending. Grows to the largest quad drawn that way.
+    SDL_Texture* staging_ = nullptr;
+    int stagingW_ = 0, stagingH_ = 0;
 };
 
 }  // namespace backends::sdl

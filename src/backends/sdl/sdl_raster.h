@@ -1,0 +1,58 @@
+#pragma once
+// Draws a turned (or slanted) textured quad on the CPU with bilinear filtering and
+// anti-aliased edges, for SDL's software renderer: it draws such quads with triangles
+// sampled nearest-neighbour, which makes the rims of slowly turning images shimmer.
+//
+// The texture is kept as premultiplied ARGB8888. What is drawn is premultiplied and
+// blended "over" what the target holds (also premultiplied where it is see-through),
+// the same sum SDL's BLEND mode makes for the upright images beside it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/render/canvas.h"
+
+namespace backends::sdl {
+
+// Premultiplied ARGB8888 texels, rows packed.
+struct Texels {
+    const uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+};
+
+// 32-bit pixels with one byte per channel: a window surface, an offscreen surface or a
+// locked piece of a texture. `area` is the part of the whole target these pixels hold,
+// in target pixels (the first pixel is at area.x, area.y).
+struct RasterTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    engine::RectI area;
+    int rShift = 16, gShift = 8, bShift = 0;
+    int aShift = 24;  // -1: no alpha channel (the byte is left as it is)
+};
+
+// The target for a surface, when its pixels are 32 bits with a byte per channel.
+std::optional<RasterTarget> rasterTarget(SDL_Surface* surface);
+
+// Converts a surface of any format to premultiplied ARGB8888 texels, written to `out`
+// (width x height of them). False when SDL cannot convert it.
+bool premultipliedCopy(SDL_Surface* surface, uint32_t* out);
+
+// The pixels the quad may touch: its bounds grown to whole pixels, inside `limit`.
+// Nothing when they miss `limit` or a corner is not a finite number.
+std::optional<engine::RectI> quadPixelBounds(const engine::Quad& dst, const engine::RectI& limit);
+
+// Draws the part `src` (texture pixels) of the texels onto `dst`, multiplied by `tint`
+// (its alpha is the opacity), only inside `clip` (target pixels). Samples the texture
+// bilinearly, clamped to the texels under `src` so that a neighbouring frame of a sheet
+// never bleeds in, and weighs each pixel by how much of it the quad covers.
+// False (and nothing drawn) when `dst` is not a parallelogram, i.e. not an affine image
+// of the rectangle; a parallelogram with no area draws nothing and gives true.
+bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint,
+                      const RasterTarget& target, const engine::RectI& clip);
+
+// Divides the colour of each partly transparent ARGB8888 pixel by its alpha.
+void unpremultiplyArgb(uint8_t* pixels, int pitch, int width, int height);
+
+}  // namespace backends::sdl
