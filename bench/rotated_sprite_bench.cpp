@@ -5,32 +5,15 @@
 // a steady frame, which should be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "backends/headless/headless_backend.h"
 #include "engine/display/image.h"
 #include "engine/runtime.h"
-
-// GCC cannot see that these replacements pair malloc with free and warns at the
-// benchmark's static registration; the pairing is right.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,7 +47,7 @@ void BM_Frame24RotatedBubbles(benchmark::State& state) {
         rt.frame();
     }
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) {
         turn();
         backend.waitUntil(now += 16);
@@ -72,7 +55,7 @@ void BM_Frame24RotatedBubbles(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_Frame24RotatedBubbles)->Unit(benchmark::kMillisecond);
 

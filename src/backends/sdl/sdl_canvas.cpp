@@ -87,6 +87,14 @@ std::optional<Upright> upright(const Quad& q) {
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
+// Pixel size of what the renderer draws into now: its render target, else its output.
+void targetSize(SDL_Renderer* r, int& w, int& h) {
+    if (SDL_Texture* target = SDL_GetRenderTarget(r))
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(r, &w, &h);
+}
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -242,10 +250,7 @@ bool SdlCanvas::drawFilteredIntoSurface(SDL_Surface* surface, const Texels& tex,
 bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
     SDL_Renderer* r = renderer();
     int w = 0, h = 0;
-    if (SDL_Texture* target = SDL_GetRenderTarget(r))
-        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-    else
-        SDL_GetRendererOutputSize(r, &w, &h);
+    targetSize(r, w, h);
     engine::RectI limit{0, 0, w, h};
     if (clip_) {
         const int x0 = std::max(0, clip_->x), y0 = std::max(0, clip_->y);
@@ -336,10 +341,7 @@ void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
 bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
     SDL_Renderer* r = renderer();
     int w = 0, h = 0;
-    if (SDL_Texture* target = SDL_GetRenderTarget(r))
-        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-    else
-        SDL_GetRendererOutputSize(r, &w, &h);
+    targetSize(r, w, h);
     if (w <= 0 || h <= 0) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {

@@ -14,6 +14,7 @@
 
 #include "backends/sdl/sdl_canvas.h"
 #include "backends/sdl/sdl_factory.h"
+#include "sdl_pixels.h"
 #include "backends/sdl/sdl_fonts.h"
 
 namespace {
@@ -30,47 +31,9 @@ using engine::TextStyle;
 const std::string kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
-}
-
-// An image file read back into memory.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            s_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R G B A
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() {
-        if (s_) SDL_FreeSurface(s_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool ok() const { return s_ != nullptr; }
-    int width() const { return s_->w; }
-    int height() const { return s_->h; }
-    Rgba at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-private:
-    SDL_Surface* s_ = nullptr;
-};
-
-::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance) {
-    const int d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
-    for (int v : d)
-        if (std::abs(v) > tolerance)
-            return ::testing::AssertionFailure() << "got " << got << ", want " << want << " +-" << tolerance;
-    return ::testing::AssertionSuccess();
-}
+using sdltest::near;
+using sdltest::Picture;
+using sdltest::Rgba;
 
 Quad rect(float x0, float y0, float x1, float y1) { return Quad{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; }
 
