@@ -15,7 +15,7 @@ DEJAVU=/usr/share/fonts/truetype/dejavu
 WQY=/usr/share/fonts/truetype/wqy
 
 # --- tools ------------------------------------------------------------------
-APT_LINE="apt-get install -y librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools lame python3 python3-fonttools fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei"
+APT_LINE="apt-get install -y espeak-ng librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools lame python3 python3-fonttools fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei"
 missing=()
 for tool in rsvg-convert convert identify sox soxi oggenc lame; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
@@ -109,6 +109,18 @@ if want --data; then
   echo "data"
   mkdir -p "$RES/res_algebra"
   cp "$HERE/data/Categories_algebra.xml" "$RES/res_algebra/Categories_algebra.xml"
+  # Every listed item gets its equation spoken, as Ogg Vorbis (the desktop's decoder has
+  # no AAC), under res_algebra/Audio_algebra/<category id>/<mp3>.ogg.
+  command -v espeak-ng >/dev/null || { echo "build.sh: missing: espeak-ng (apt-get install -y espeak-ng)" >&2; exit 1; }
+  rm -rf "$RES/res_algebra/Audio_algebra"
+  serial=2000
+  "$PY" "$HERE/data/speech_lines.py" "$HERE/data/Categories_algebra.xml" | while IFS=$'\t' read -r rel words; do
+    mkdir -p "$RES/res_algebra/Audio_algebra/$(dirname "$rel")"
+    espeak-ng -v en-us -s 140 -p 55 -w "$WORK/speech.wav" "$words"
+    sox -q "$WORK/speech.wav" -r 22050 -c 1 "$WORK/speech22.wav" norm -3 fade t 0.01 0 0.02
+    serial=$((serial + 1))
+    oggenc -Q -q 3 -s "$serial" -o "$RES/res_algebra/Audio_algebra/$rel.ogg" "$WORK/speech22.wav"
+  done
 fi
 
 # --- check against the manifest ---------------------------------------------------
