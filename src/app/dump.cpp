@@ -18,19 +18,23 @@ std::string dumpState(game::Platform& platform) {
     d["scene"] = scene.empty() ? nlohmann::json(nullptr) : nlohmann::json(scene);
     d["environment"] = platform.simulator ? "simulator" : "device";
     game::dumpGameState(d);
+    // Files (of images and sounds) as the game names them, relative to the resource folder.
+    const std::string root = platform.files.resourceRoot() + "/";
+    const auto relative = [&root](const std::string& file) {
+        return file.rfind(root, 0) == 0 ? file.substr(root.size()) : file;
+    };
     nlohmann::json objects = nlohmann::json::array();
     rt.dumpObjects(objects);
+    for (auto& o : objects)
+        if (o.contains("file")) o["file"] = relative(o["file"].get<std::string>());
     d["objects"] = std::move(objects);
     d["texts"] = rt.dumpTexts();
     d["console"] = core::consoleLines();
-    // Audio operations with their files as the game names them, relative to the
-    // resource folder; the mixer's own end-of-sound notes are left out.
-    const std::string root = platform.files.resourceRoot() + "/";
+    // Audio operations; the mixer's own end-of-sound notes are left out.
     nlohmann::json audio = nlohmann::json::array();
     for (const auto& op : platform.audio.log()) {
         if (op.op == "complete") continue;
-        const std::string file = op.file.rfind(root, 0) == 0 ? op.file.substr(root.size()) : op.file;
-        audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", file},
+        audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", relative(op.file)},
                          {"loops", op.loops}, {"volume", op.volume}});
     }
     d["audio"] = std::move(audio);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/console.h"
+#include "engine/display/image.h"
 #include "engine/display/render_tree.h"
 #include "engine/display/text.h"
 
@@ -251,8 +252,10 @@ void Runtime::dumpObjects(nlohmann::json& out) {
                             {"height", round2(b.h)},
                             {"alpha", round2(o.alpha)},
                             {"effectiveAlpha", round2(alpha)},
-                            {"visible", shown && alpha > 0}};
+                            {"visible", shown && alpha > 0},
+                            {"rotation", round2(o.rotation)}};
         if (const std::string* t = o.shownText()) j["text"] = *t;
+        if (const auto* img = dynamic_cast<const Image*>(&o)) j["file"] = img->path();
         out.push_back(std::move(j));
     };
     visit(*stage_, 1, true, add);
