@@ -1,5 +1,6 @@
 #include "engine/display/display_object.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/display/group.h"
@@ -40,6 +41,33 @@ void disposeLater(std::unique_ptr<DisplayObject> obj) {
 }
 
 DisplayObject::~DisplayObject() { endLifetime(); }
+
+namespace {
+constexpr std::pair<std::string_view, float DisplayObject::*> kProperties[] = {
+    {"x", &DisplayObject::x},           {"y", &DisplayObject::y},
+    {"alpha", &DisplayObject::alpha},   {"xScale", &DisplayObject::xScale},
+    {"yScale", &DisplayObject::yScale}, {"rotation", &DisplayObject::rotation},
+};
+
+float DisplayObject::*propertyField(std::string_view name) {
+    for (const auto& [n, field] : kProperties) {
+        if (n == name) return field;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::optional<double> DisplayObject::getProperty(std::string_view property) const {
+    if (float DisplayObject::*field = propertyField(property)) return this->*field;
+    return std::nullopt;
+}
+
+bool DisplayObject::setProperty(std::string_view property, double value) {
+    float DisplayObject::*field = propertyField(property);
+    if (!field) return false;
+    this->*field = static_cast<float>(value);
+    return true;
+}
 
 PointF DisplayObject::pivot() const {
     const RectF b = localBounds();

@@ -5,7 +5,9 @@
 // a display object is a Handle.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/display/affine.h"
 #include "engine/handle.h"
@@ -35,6 +37,12 @@ public:
     bool isHitTestable = false;  // takes touches even while invisible or fully transparent
 
     Group* parent() const { return parent_; }
+
+    // The placement and opacity fields by name ("x", "y", "alpha", "xScale", "yScale",
+    // "rotation"), for code that animates properties it knows only by name. Reading an
+    // unknown name gives nothing; writing one changes nothing and gives false.
+    virtual std::optional<double> getProperty(std::string_view property) const;
+    virtual bool setProperty(std::string_view property, double value);
 
     // The object's own content rectangle in its local space, before its transform.
     virtual RectF localBounds() const { return {}; }
