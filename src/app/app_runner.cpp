@@ -23,29 +23,14 @@
 namespace app {
 namespace {
 
-// The device language when --lang is not given: what the desktop session reports,
-// e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
-std::string systemLanguage() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (!v || !*v) continue;
-        std::string s(v);
-        s = s.substr(0, s.find_first_of(".@"));
-        if (s == "C" || s == "POSIX") continue;
-        for (char& ch : s)
-            if (ch == '_') ch = '-';
-        return s;
-    }
-    return "en-US";
-}
-
 std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
     if (o.headless) {
         headless::HeadlessOptions h;
         h.pixelWidth = o.screenWidth;
         h.pixelHeight = o.screenHeight;
         if (!o.platform.empty()) h.platform = o.platform;
-        h.language = o.language.empty() ? systemLanguage() : o.language;
+        // Without --lang, what the desktop session reports, e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
+        h.language = o.language.empty() ? backends::sdl::environmentLanguage() : o.language;
         return std::make_unique<headless::HeadlessBackend>(h);
     }
     backends::sdl::SdlBackendOptions s;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "backends/sdl/sdl_factory.h"
+
 namespace backends::sdl {
 namespace {
 
@@ -37,8 +39,24 @@ std::string languageFromPosixLocale(std::string_view locale) {
 std::string languageTag(const char* language, const char* country) {
     if (!language || isPlaceholderLocale(language)) return {};
     std::string tag = language;
-    if (country && *country) tag += std::string("-") + country;
+    const std::string region = country ? lower(country) : std::string();
+    if (lower(tag) == "zh") {
+        // Chinese is told apart by its script, which the region implies.
+        if (region == "cn" || region == "sg" || region.starts_with("hans")) return "zh-Hans";
+        if (region == "tw" || region == "hk" || region == "mo" || region.starts_with("hant")) return "zh-Hant";
+    }
+    if (!region.empty()) tag += std::string("-") + country;
     return tag;
+}
+
+std::string environmentLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* v = std::getenv(var)) {
+            std::string tag = languageFromPosixLocale(v);
+            if (!tag.empty()) return tag;
+        }
+    }
+    return "en-US";
 }
 
 std::string systemLanguage() {
@@ -48,13 +66,7 @@ std::string systemLanguage() {
         SDL_free(locales);
         if (!tag.empty()) return tag;
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* v = std::getenv(var)) {
-            std::string tag = languageFromPosixLocale(v);
-            if (!tag.empty()) return tag;
-        }
-    }
-    return "en-US";
+    return environmentLanguage();
 }
 
 bool isSoftwareRasterizer(std::string_view glRendererName) {

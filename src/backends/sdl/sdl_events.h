@@ -16,15 +16,16 @@ namespace backends::sdl {
 // has no name for.
 std::string keyName(SDL_Keycode key);
 
-// "en_US.UTF-8" -> "en-US", "de_DE@euro" -> "de-DE", "fr" -> "fr"; empty for "C",
-// "POSIX" or nothing.
+// "en_US.UTF-8" -> "en-US", "de_DE@euro" -> "de-DE", "fr" -> "fr", "zh_TW.UTF-8" ->
+// "zh-Hant"; empty for "C", "POSIX" or nothing.
 std::string languageFromPosixLocale(std::string_view locale);
 
-// "en" + "US" -> "en-US"; without a country just the language. Empty for "C"/"POSIX".
+// "en" + "US" -> "en-US"; without a country just the language. Chinese by its script:
+// "zh-Hans" for CN and SG, "zh-Hant" for TW, HK and MO. Empty for "C"/"POSIX".
 std::string languageTag(const char* language, const char* country);
 
-// The user's language: SDL's preferred locales first, then LC_ALL, LC_MESSAGES and
-// LANG; "en-US" when none of them says.
+// The user's language: SDL's preferred locales first, then the locale environment
+// (environmentLanguage, sdl_factory.h).
 std::string systemLanguage();
 
 // True for the name of an OpenGL implementation that draws on the CPU (llvmpipe,

@@ -32,6 +32,10 @@ std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& optio
 // driver. nullptr for a non-positive size.
 std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height);
 
+// The user's language from LC_ALL, LC_MESSAGES or LANG, in the form the backend reports
+// it ("pt_BR.UTF-8" -> "pt-BR", "zh_TW.UTF-8" -> "zh-Hant"); "en-US" when none says.
+std::string environmentLanguage();
+
 // A mixer that plays nothing aloud but knows how long every sound lasts, so that a
 // channel is busy until `now()` (milliseconds) has passed the end of what was played
 // on it. For headless runs on a virtual clock.

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_factory.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ TEST(SdlNames, LanguageFromLocaleNames) {
     const std::vector<std::pair<std::string, std::string>> posix = {
         {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"pt_BR.utf8@x", "pt-BR"}, {"fr", "fr"},
         {"zh-Hans", "zh-Hans"},   {"C", ""},               {"C.UTF-8", ""},           {"POSIX", ""}, {"", ""},
+        // Chinese by script, so that the game tells simplified from traditional.
+        {"zh_CN.UTF-8", "zh-Hans"}, {"zh_SG", "zh-Hans"}, {"zh_TW.UTF-8", "zh-Hant"}, {"zh_HK.UTF-8", "zh-Hant"},
+        {"zh_MO", "zh-Hant"},       {"zh-Hant", "zh-Hant"}, {"zh", "zh"},
     };
     for (const auto& [in, want] : posix) EXPECT_EQ(backends::sdl::languageFromPosixLocale(in), want) << in;
 
@@ -37,10 +43,36 @@ TEST(SdlNames, LanguageFromLocaleNames) {
     EXPECT_EQ(backends::sdl::languageTag("ja", ""), "ja");
     EXPECT_EQ(backends::sdl::languageTag("C", nullptr), "");
     EXPECT_EQ(backends::sdl::languageTag(nullptr, "US"), "");
+    EXPECT_EQ(backends::sdl::languageTag("zh", "TW"), "zh-Hant");
+    EXPECT_EQ(backends::sdl::languageTag("zh", "cn"), "zh-Hans");
 
     const std::string system = backends::sdl::systemLanguage();
     EXPECT_FALSE(system.empty());
     EXPECT_EQ(system.find_first_of("_.@"), std::string::npos) << system;
+}
+
+// A desktop session's locale as the backend reports it, through SDL's preferred locales
+// and through the environment alone (the headless runs).
+TEST(SdlNames, SystemLanguageOfATaiwaneseDesktop) {
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : vars) {
+        const char* value = std::getenv(v);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(v);
+    }
+    setenv("LANG", "zh_TW.UTF-8", 1);
+    EXPECT_EQ(backends::sdl::systemLanguage(), "zh-Hant");
+    EXPECT_EQ(backends::sdl::environmentLanguage(), "zh-Hant");
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);  // LC_ALL wins over LANG in the environment
+    EXPECT_EQ(backends::sdl::environmentLanguage(), "pt-BR");
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+    EXPECT_EQ(backends::sdl::environmentLanguage(), "en-US");
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) setenv(vars[i], saved[i]->c_str(), 1);
+        else unsetenv(vars[i]);
+    }
 }
 
 TEST(SdlNames, SoftwareRasterizersAreRecognised) {

@@ -1,0 +1,85 @@
+#include "game/lang/language_settings.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/console.h"
+#include "core/decimal.h"
+#include "game/globals.h"
+
+namespace game::languageSettings {
+namespace {
+
+using engine::Json;
+
+// The item list of category c (from 1), or nullptr when there is none.
+const Json* itemsOf(int categoryIndex) {
+    const Json& record = gameData;  // only read: a const lookup never adds a field
+    if (!record.is_object()) return nullptr;
+    auto categories = record.find("categories");
+    if (categories == record.end() || !categories->is_array()) return nullptr;
+    if (categoryIndex < 1 || static_cast<std::size_t>(categoryIndex) > categories->size()) return nullptr;
+    const Json& category = (*categories)[static_cast<std::size_t>(categoryIndex) - 1];
+    if (!category.is_object()) return nullptr;
+    auto words = category.find("words");
+    if (words == category.end() || !words->is_array()) return nullptr;
+    return &*words;
+}
+
+// Field `name` of item n (from 1) of the list, or nullptr.
+const Json* fieldOf(const Json& items, int itemNumber, const char* name) {
+    const Json& item = items[static_cast<std::size_t>(itemNumber) - 1];
+    if (!item.is_object()) return nullptr;
+    auto field = item.find(name);
+    return field == item.end() ? nullptr : &*field;
+}
+
+// A text field as shown; nothing for a type no text field has.
+std::optional<std::string> asText(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) {
+        std::optional<core::Decimal> number = core::Decimal::fromDouble(value.get<double>());
+        if (!number) return std::nullopt;
+        return number->toString();
+    }
+    if (value.is_array()) {
+        std::string joined;
+        for (const Json& part : value) {
+            if (!part.is_string()) return std::nullopt;
+            joined += part.get_ref<const std::string&>();
+        }
+        return joined;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string getTranslatedWord(int categoryIndex, int itemNumber) {
+    core::print("word is " + std::to_string(itemNumber));
+    const Json* items = itemsOf(categoryIndex);
+    if (!items || itemNumber < 1) return {};
+    const int last = static_cast<int>(std::min<std::size_t>(items->size(), static_cast<std::size_t>(itemNumber)));
+    for (int n = last; n >= 1; --n) {
+        if (const Json* prompt = fieldOf(*items, n, "translatedText1")) {
+            if (std::optional<std::string> text = asText(*prompt)) return *text;
+        }
+    }
+    return {};
+}
+
+std::string getMainWord(int categoryIndex, int itemNumber) {
+    core::print(deviceLang);
+    const Json* items = itemsOf(categoryIndex);
+    if (!items || itemNumber < 1 || static_cast<std::size_t>(itemNumber) > items->size()) return {};
+    if (!deviceLang.empty()) {
+        const Json* own = fieldOf(*items, itemNumber, deviceLang.c_str());
+        if (own && own->is_string()) return own->get<std::string>();
+    }
+    if (const Json* answer = fieldOf(*items, itemNumber, "mainText")) {
+        if (std::optional<std::string> text = asText(*answer)) return *text + " ";
+    }
+    return {};
+}
+
+}  // namespace game::languageSettings
