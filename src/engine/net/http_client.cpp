@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -15,9 +16,25 @@ void initCurlOnce() {
     (void)done;
 }
 
+struct BodySink {
+    std::string text;
+    size_t cap;
+    bool cut = false;
+};
+
+// Keeps at most `cap` bytes; at the first byte beyond, ends the transfer (curl stops
+// when a write takes fewer bytes than it was given).
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    const size_t room = sink.cap - sink.text.size();
+    if (n <= room) {
+        sink.text.append(data, n);
+        return n;
+    }
+    sink.text.append(data, room);
+    sink.cut = true;
+    return 0;
 }
 
 // Abandons the transfer once the client is being destroyed.
@@ -40,12 +57,29 @@ HttpClient::~HttpClient() {
     if (worker_.joinable()) worker_.join();
 }
 
-void HttpClient::post(const std::string& url, Handler handler) {
+void HttpClient::post(const std::string& url, Handler handler) { post(url, Request{}, std::move(handler)); }
+
+void HttpClient::post(const std::string& url, const Request& request, Handler handler) {
     const uint64_t id = nextId_++;
-    handlers_.emplace(id, std::make_pair(url, std::move(handler)));
+    handlers_.emplace(id, Waiting{url, std::move(handler), request.reportNetworkFailure});
+    const int limit = std::max(1, options_.maxInFlight);
+    int inFlight = 0;
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({id, url});
+        inFlight = static_cast<int>(jobs_.size()) + (busy_ ? 1 : 0);
+        if (inFlight >= limit) {
+            // Refused: the handler hears of it as a failure in the next drain().
+            done_.push_back({id, true, "", false, true});
+        } else {
+            auto orDefault = [](long own, long client) { return own > 0 ? own : client; };
+            jobs_.push_back({id, url, orDefault(request.connectTimeoutMs, options_.connectTimeoutMs),
+                             orDefault(request.totalTimeoutMs, options_.totalTimeoutMs)});
+        }
+    }
+    if (inFlight >= limit) {
+        core::print("WARNING: request to " + url + " dropped: " + std::to_string(inFlight) +
+                    " requests already in flight");
+        return;
     }
     if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     wake_.notify_one();
@@ -61,13 +95,18 @@ int HttpClient::drain() {
     for (Result& r : ready) {
         auto it = handlers_.find(r.id);
         if (it == handlers_.end()) continue;
-        auto [url, handler] = std::move(it->second);
+        Waiting w = std::move(it->second);
         handlers_.erase(it);
         if (r.isError) {
-            core::print("WARNING: request to " + url + " failed: " + r.body);
+            if (w.reportNetworkFailure && !r.quiet) {
+                core::print("WARNING: request to " + w.url + " failed: " + r.body);
+            }
             r.body.clear();
+        } else if (r.cut) {
+            core::print("WARNING: answer from " + w.url + " cut at " + std::to_string(options_.maxBodyBytes) +
+                        " bytes");
         }
-        if (handler) handler(r.isError, r.body);
+        if (w.handler) w.handler(r.isError, r.body);
         ++ran;
     }
     return ran;
@@ -99,15 +138,19 @@ void HttpClient::run() {
 HttpClient::Result HttpClient::perform(const Job& job) {
     CURL* curl = curl_easy_init();
     if (!curl) return {job.id, true, "could not start a transfer"};
-    std::string body;
+    BodySink body{{}, options_.maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    // The answer to this address is the answer: a redirect is not followed, and no
+    // scheme but HTTP(S) is ever spoken.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A proxy from the environment is honoured, but never for this machine itself.
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
@@ -118,8 +161,9 @@ HttpClient::Result HttpClient::perform(const Job& job) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    if (code == CURLE_WRITE_ERROR && body.cut) return {job.id, false, std::move(body.text), true};
     if (code != CURLE_OK) return {job.id, true, errorText[0] ? errorText : curl_easy_strerror(code)};
-    return {job.id, false, std::move(body)};
+    return {job.id, false, std::move(body.text)};
 }
 
 }  // namespace engine

@@ -1,11 +1,21 @@
 #pragma once
-// Fire-and-forget HTTP POSTs (score reports, registration pings) that never block a
-// frame. post() returns at once; one worker thread, started by the first post,
-// performs the requests one after another, and each answer waits in a queue until
-// drain() runs its handler on the event thread. Handlers are kept on the calling
-// thread the whole time: the worker only ever sees the address and hands back bytes.
+// Fire-and-forget HTTP POSTs (analytics hits, score reports) that never block a frame.
+// post() returns at once; one worker thread, started by the first post, performs the
+// requests one after another, and each answer waits in a queue until drain() runs its
+// handler on the event thread. Handlers are kept on the calling thread the whole time:
+// the worker only ever sees the address and hands back bytes.
+//
+// Limits, so that a slow or hostile server cannot pile up work or memory:
+// - at most `maxInFlight` requests are queued or running at once; a post beyond that is
+//   refused at once with one console line, and its handler runs as a failure in the
+//   next drain();
+// - redirects are never followed: a 3xx answer is delivered like any other answer;
+// - only the first `maxBodyBytes` of an answer are read; the transfer then stops and
+//   the answer is delivered cut to that length, with one console line;
+// - every request has a connect and a total timeout (the client's, or the post's own).
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,13 +29,24 @@ namespace engine {
 class HttpClient {
 public:
     // isError: the request never got an answer (connection refused, unknown host,
-    // timeout). An answer with an error status (404, 500, ...) is not an error here:
-    // its body is delivered. On error the body is empty and the console has one line.
+    // timeout, refused by the in-flight limit). An answer with an error status (404,
+    // 500, ...) is not an error here: its body is delivered. On error the body is empty.
     using Handler = std::function<void(bool isError, const std::string& body)>;
 
     struct Options {
         long connectTimeoutMs = 5000;
         long totalTimeoutMs = 10000;
+        size_t maxBodyBytes = 64 * 1024;  // the rest of a longer answer is not read
+        int maxInFlight = 4;              // queued or running; at least 1
+    };
+
+    // What one post may set for itself.
+    struct Request {
+        long connectTimeoutMs = 0;  // 0: the client's
+        long totalTimeoutMs = 0;    // 0: the client's
+        // When false, a network failure writes no console line of the client's: the
+        // handler reports it in its own words.
+        bool reportNetworkFailure = true;
     };
 
     HttpClient();
@@ -38,6 +59,7 @@ public:
 
     // Queues a POST with an empty body to `url`; `handler` runs in a later drain().
     void post(const std::string& url, Handler handler);
+    void post(const std::string& url, const Request& request, Handler handler);
 
     // Runs the handlers of the requests that have finished, in the order they
     // finished. Call once per frame on the event thread. Returns how many ran.
@@ -54,11 +76,20 @@ private:
     struct Job {
         uint64_t id;
         std::string url;
+        long connectTimeoutMs;
+        long totalTimeoutMs;
     };
     struct Result {
         uint64_t id;
         bool isError;
-        std::string body;   // the answer, or the reason on error
+        std::string body;      // the answer, or the reason on error
+        bool cut = false;      // the answer was longer than maxBodyBytes
+        bool quiet = false;    // already reported (refused by the in-flight limit)
+    };
+    struct Waiting {
+        std::string url;
+        Handler handler;
+        bool reportNetworkFailure;
     };
 
     void run();
@@ -66,7 +97,7 @@ private:
 
     const Options options_;
     // Event thread only.
-    std::map<uint64_t, std::pair<std::string, Handler>> handlers_;  // id -> (url, handler)
+    std::map<uint64_t, Waiting> handlers_;
     uint64_t nextId_ = 1;
     std::thread worker_;
 

@@ -16,41 +16,17 @@
 #include <vector>
 
 #include "io_test_support.h"
+#include "loopback_socket.h"
 
 namespace engine {
 namespace {
 
 using testing::ConsoleCapture;
+using testing::LoopbackSocket;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-
-// A TCP socket on 127.0.0.1 with a port of the system's choosing.
-class LoopbackSocket {
-public:
-    explicit LoopbackSocket(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (listening) ::listen(fd_, 8);
-    }
-    ~LoopbackSocket() { ::close(fd_); }
-    LoopbackSocket(const LoopbackSocket&) = delete;
-    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-    int fd() const { return fd_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // Answers each request with the status and body listed for its path (404 otherwise),
 // one connection at a time, for at most a few seconds.
@@ -172,6 +148,55 @@ TEST(NetHttpClient, ANetworkFailureIsAnErrorWithOneConsoleLine) {
         EXPECT_THAT(got, ElementsAre(Delivery{true, "", std::this_thread::get_id()})) << url;
         ASSERT_THAT(console.lines(), SizeIs(1)) << url;
         EXPECT_THAT(console.lines()[0], HasSubstr(url));
+    }
+}
+
+TEST(NetHttpClient, OnlyTheFirstBytesOfALongAnswerAreRead) {
+    struct Case {
+        size_t cap;  // 0: the client's default
+        size_t length;
+        size_t kept;
+    };
+    const Case cases[] = {{1000, 999, 999}, {1000, 1000, 1000}, {1000, 1001, 1000},
+                          {1000, 1 << 20, 1000}, {0, 100000, 64 * 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cap) + " " + std::to_string(c.length));
+        std::string longBody(c.length, 'a');
+        for (size_t i = 0; i < longBody.size(); i += 7) longBody[i] = static_cast<char>('b' + i % 20);
+        TinyServer server({{"/long", {200, longBody}}});
+        HttpClient::Options options;
+        if (c.cap) options.maxBodyBytes = c.cap;
+        HttpClient client(options);
+        std::vector<Delivery> got;
+        client.post(server.url("/long"), recordInto(got));
+        ASSERT_TRUE(client.waitForIdle(5000));
+        ConsoleCapture console;
+        client.drain();
+        ASSERT_THAT(got, SizeIs(1));
+        EXPECT_FALSE(got[0].isError) << "a cut answer is still an answer";
+        EXPECT_EQ(got[0].body, longBody.substr(0, c.kept));
+        if (c.kept < c.length) {
+            const std::string note = "cut at " + std::to_string(c.kept) + " bytes";
+            EXPECT_THAT(console.lines(), ElementsAre(HasSubstr(note)));
+        } else {
+            EXPECT_THAT(console.lines(), IsEmpty());
+        }
+    }
+}
+
+TEST(NetHttpClient, APostMayCarryItsOwnTimeoutsAndReportFailuresItself) {
+    LoopbackSocket closed(false);
+    LoopbackSocket silent(true);
+    for (const LoopbackSocket* socket : {&closed, &silent}) {
+        HttpClient client;  // its own total timeout would outlast the wait below
+        std::vector<Delivery> got;
+        const HttpClient::Request own{.totalTimeoutMs = 300, .reportNetworkFailure = false};
+        client.post(socket->url("/hit"), own, recordInto(got));
+        ASSERT_TRUE(client.waitForIdle(5000));
+        ConsoleCapture console;
+        client.drain();
+        EXPECT_THAT(got, ElementsAre(Delivery{true, "", std::this_thread::get_id()}));
+        EXPECT_THAT(console.lines(), IsEmpty());
     }
 }
 

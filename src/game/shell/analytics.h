@@ -1,0 +1,37 @@
+#pragma once
+// Usage analytics: each screen reports its showing, and the app each suspension, as one
+// fire-and-forget hit (an HTTP POST whose data stand in the query string) to the
+// collector at "http://HOST/collect". HOST is the --analytics-host override when given,
+// else the edition's Analytics_Host. No queue, no retry: a hit that fails is lost, and
+// only the console tells.
+//
+// Query values are percent-encoded (everything but A-Z a-z 0-9 - . _ ~), so a screen name
+// with spaces, "&" or non-ASCII letters reaches the collector unchanged once it decodes
+// the query; the keys keep their fixed order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// One hit as it was sent: the app clock's time (ms) and the whole address.
+struct AnalyticsHit {
+    int64_t time = 0;
+    std::string url;
+};
+
+namespace gAnalytics {
+
+// Sends a screen-view hit: v, tid, cid, an, t=appview, av, cd=screenName.
+void track(const std::string& screenName);
+
+// Sends the end-of-session hit: v, tid, cid, an, t=appview, cd=app, sc=end (no av).
+void endSession();
+
+}  // namespace gAnalytics
+
+// Every hit sent since launch, in order, for the state dump. A hit counts as sent once
+// it is handed to the network, whatever becomes of it.
+const std::vector<AnalyticsHit>& analyticsHits();
+
+}  // namespace game
