@@ -1,0 +1,233 @@
+#include "game/data/game_data.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "core/console.h"
+#include "engine/io/atomic_file.h"
+#include "engine/io/files.h"
+#include "game/data/category_loader.h"
+#include "game/globals.h"
+#include "game/platform.h"
+
+namespace game {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The record in the file at `path`, or nothing with the reason in `why`.
+std::optional<engine::Json> readRecord(const engine::Files& files, const std::string& path, std::string& why) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);  // fails for a folder; the read then says so
+    if (!ec && size > kMaxGameDataBytes) {
+        why = "larger than " + std::to_string(kMaxGameDataBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = files.readFile(path);
+    if (!text) {
+        why = "it cannot be read";
+        return std::nullopt;
+    }
+    if (text->size() > kMaxGameDataBytes) {  // grew since the size was taken
+        why = "larger than " + std::to_string(kMaxGameDataBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    if (nestsDeeperThan(*text, kMaxJsonDepth)) {
+        why = "nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        return std::nullopt;
+    }
+    engine::Json value = engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) {
+        why = "it is not JSON";
+        return std::nullopt;
+    }
+    if (!isGoodRecord(value)) {
+        why = "it is not a record with a categories list";
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool pathTaken(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+// Moves the damaged file to the first free "<path>.corrupt-<n>"; that name, or empty
+// when it could not be moved.
+std::string setAside(const std::string& path) {
+    for (int n = 1; n < 100000; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (pathTaken(aside)) continue;
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        return ec ? std::string() : aside;
+    }
+    return {};
+}
+
+// A record built from the category list, as on a first launch; saved unless told not to.
+void startFresh(engine::Files& files, bool save = true) {
+    gameData = freshRecord();
+    parseXmlForWords(files, categoryXml);
+    if (save) saveGameData(files);
+}
+
+// Entry n (from 1) of the list `field` of `category`, or null.
+const engine::Json* levelEntry(const engine::Json& category, const char* field, int n) {
+    if (!category.is_object() || n < 1) return nullptr;
+    const auto it = category.find(field);
+    if (it == category.end() || !it->is_array() || static_cast<size_t>(n) > it->size()) return nullptr;
+    return &(*it)[static_cast<size_t>(n - 1)];
+}
+
+// The list `field` of `category`, made a list of at least n entries (the first-launch
+// values filling the gaps). Null when the category is not an object or n is out of range.
+engine::Json* levelList(engine::Json& category, const char* field, int n) {
+    if (!category.is_object() || n < 1 || n > kLevelsPerCategory) return nullptr;
+    const engine::Json defaults = field == std::string_view("levels") ? firstLaunchLevels() : firstLaunchScores();
+    engine::Json& list = category[field];
+    if (!list.is_array()) list = defaults;
+    while (list.size() < static_cast<size_t>(n)) list.push_back(defaults[list.size()]);
+    return &list;
+}
+
+}  // namespace
+
+std::string gameDataFileName() { return Package_Name + "_gameData.json"; }
+
+engine::Json freshRecord() {
+    return {{"difficulty", "easy"},
+            {"categories", engine::Json::array()},
+            {"selectedLanguage", "1"},
+            {"isMute", false}};
+}
+
+engine::Json firstLaunchLevels() {
+    engine::Json levels = engine::Json::array({true});
+    while (levels.size() < kLevelsPerCategory) levels.push_back(false);
+    return levels;
+}
+
+engine::Json firstLaunchScores() {
+    engine::Json scores = engine::Json::array();
+    while (scores.size() < kLevelsPerCategory) scores.push_back(0);
+    return scores;
+}
+
+bool isGoodRecord(const engine::Json& record) {
+    if (!record.is_object()) return false;
+    const auto it = record.find("categories");
+    return it != record.end() && it->is_array();
+}
+
+bool nestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+void loadGameData(engine::Files& files) {
+    if (clearCache) {  // the simulator starts from the category list every time
+        startFresh(files);
+        return;
+    }
+    const std::string path = files.documentsPath(gameDataFileName());
+    if (!pathTaken(path)) {  // a first launch
+        startFresh(files);
+        return;
+    }
+    std::string why;
+    if (std::optional<engine::Json> record = readRecord(files, path, why)) {
+        gameData = std::move(*record);
+        return;
+    }
+
+    // Damaged: keep it for whoever wants to look, then fall back.
+    const std::string aside = setAside(path);
+    std::string line = "WARNING: the progress file " + path + " is damaged (" + why + "); ";
+    line += aside.empty() ? "it could not be moved aside" : "kept as " + aside;
+    const std::string backup = engine::backupPathFor(path);
+    std::string backupWhy;
+    std::optional<engine::Json> fromBackup;
+    if (pathTaken(backup)) {
+        fromBackup = readRecord(files, backup, backupWhy);
+        if (!fromBackup) {  // kept too, or the next save would replace it
+            const std::string backupAside = setAside(backup);
+            line += "; the backup is damaged too (" + backupWhy + ")";
+            if (!backupAside.empty()) line += ", kept as " + backupAside;
+        }
+    }
+    core::print(line + (fromBackup ? "; using the backup " + backup : "; starting a fresh record"));
+    // What is used is saved under the file's name at once, so that the next start finds
+    // it; a damaged file that could not be moved aside is not overwritten here.
+    if (fromBackup) {
+        gameData = std::move(*fromBackup);
+        if (!aside.empty()) saveGameData(files);
+    } else {
+        startFresh(files, !aside.empty());
+    }
+}
+
+void loadGameData() { loadGameData(platform().files); }
+
+bool saveGameData(engine::Files& files) {
+    return engine::replaceFileAtomically(files.documentsPath(gameDataFileName()), engine::encode(gameData));
+}
+
+void saveGameData() { saveGameData(platform().files); }
+
+const engine::Json* categoryAt(const engine::Json& record, int index1) {
+    if (!isGoodRecord(record) || index1 < 1) return nullptr;
+    const engine::Json& list = record["categories"];
+    if (static_cast<size_t>(index1) > list.size()) return nullptr;
+    const engine::Json& category = list[static_cast<size_t>(index1 - 1)];
+    return category.is_object() ? &category : nullptr;
+}
+
+const engine::Json* categoryAt(int index1) { return categoryAt(gameData, index1); }
+
+bool levelUnlocked(const engine::Json& category, int n) {
+    const engine::Json* entry = levelEntry(category, "levels", n);
+    return entry && entry->is_boolean() && entry->get<bool>();
+}
+
+double levelScore(const engine::Json& category, int n) {
+    const engine::Json* entry = levelEntry(category, "scores", n);
+    return entry && entry->is_number() ? entry->get<double>() : 0.0;
+}
+
+size_t wordCount(const engine::Json& category) {
+    if (!category.is_object()) return 0;
+    const auto it = category.find("words");
+    return it != category.end() && it->is_array() ? it->size() : 0;
+}
+
+const engine::Json* wordAt(const engine::Json& category, int index1) {
+    if (index1 < 1 || static_cast<size_t>(index1) > wordCount(category)) return nullptr;
+    return &category["words"][static_cast<size_t>(index1 - 1)];
+}
+
+void setLevelUnlocked(engine::Json& category, int n, bool unlocked) {
+    if (engine::Json* list = levelList(category, "levels", n)) (*list)[static_cast<size_t>(n - 1)] = unlocked;
+}
+
+void setLevelScore(engine::Json& category, int n, int64_t score) {
+    if (engine::Json* list = levelList(category, "scores", n)) (*list)[static_cast<size_t>(n - 1)] = score;
+}
+
+}  // namespace game

@@ -1,0 +1,248 @@
+#include "game/data/game_data.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data_test_support.h"
+#include "engine/io/atomic_file.h"
+#include "game/data/category_loader.h"
+
+namespace game {
+namespace {
+
+using engine::Json;
+using testing::ConsoleCapture;
+using testing::GameDataTest;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+namespace fs = std::filesystem;
+
+// Against the shipped resource folder, as the game starts.
+class ProgressFile : public GameDataTest {
+protected:
+    ProgressFile() : GameDataTest(FROTHWELL_SOURCE_RES) {}
+    void SetUp() override {
+        GameDataTest::SetUp();
+        categoryXml = "res_algebra/Categories_algebra.xml";
+        Resource_Folder = "res_algebra";
+    }
+    Json fileRecord() const { return Json::parse(*read(progressPath())); }
+    static std::string backupName() { return engine::backupPathFor(gameDataFileName()); }
+};
+
+TEST_F(ProgressFile, FirstLaunchBuildsTheRecordFromTheListAndWritesItAtOnce) {
+    EXPECT_EQ(gameDataFileName(), "com.brightfen.algebra_gameData.json");
+    ConsoleCapture console;
+    loadGameData(files);
+    EXPECT_THAT(console.lines(), IsEmpty());
+
+    EXPECT_EQ(gameData["difficulty"], "easy");
+    EXPECT_EQ(gameData["isMute"], false);
+    EXPECT_EQ(gameData["selectedLanguage"], "1");
+    ASSERT_THAT(gameData["categories"], SizeIs(6));
+    for (const Json& c : gameData["categories"]) {
+        EXPECT_EQ(c["levels"], Json({true, false, false, false, false, false, false, false, false, false}));
+        EXPECT_EQ(c["scores"], Json({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_THAT(c["words"], SizeIs(3));
+    }
+    EXPECT_EQ(fileRecord(), gameData);
+    EXPECT_FALSE(fs::exists(engine::backupPathFor(progressPath()))) << "nothing to keep on a first save";
+}
+
+TEST_F(ProgressFile, ASecondLaunchReadsTheFileAndNotTheList) {
+    loadGameData(files);
+    gameData["categories"].erase(1);
+    gameData["categories"][0]["scores"][2] = 120;
+    gameData["difficulty"] = "hard";
+    gameData["categories"][0].erase("words");  // written and read back without the field
+    const Json saved = gameData;
+    ASSERT_TRUE(saveGameData(files));
+
+    gameData = Json::object();
+    ConsoleCapture console;
+    loadGameData(files);
+    EXPECT_EQ(gameData, saved);
+    EXPECT_FALSE(gameData["categories"][0].contains("words"));
+    EXPECT_THAT(console.lines(), IsEmpty());
+}
+
+TEST_F(ProgressFile, ClearCacheIgnoresAndOverwritesTheStoredRecord) {
+    loadGameData(files);
+    gameData["difficulty"] = "hard";
+    ASSERT_TRUE(saveGameData(files));
+
+    clearCache = true;
+    loadGameData(files);
+    EXPECT_EQ(gameData["difficulty"], "easy");
+    EXPECT_THAT(gameData["categories"], SizeIs(6));
+    EXPECT_EQ(fileRecord(), gameData);
+}
+
+TEST_F(ProgressFile, SavingKeepsThePreviousVersionAsTheBackup) {
+    loadGameData(files);
+    const Json first = gameData;
+    gameData["isMute"] = true;
+    ASSERT_TRUE(saveGameData(files));
+    EXPECT_EQ(fileRecord(), gameData);
+    EXPECT_EQ(Json::parse(*read(engine::backupPathFor(progressPath()))), first);
+    EXPECT_FALSE(fs::exists(engine::tempPathFor(progressPath())));
+}
+
+// A progress file that cannot serve is kept aside under a new name; the backup takes
+// its place when it is a good record, else a fresh record does.
+TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndTheBackupOrAFreshRecordTakesItsPlace) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string huge = R"({"categories":[],"pad":")" + std::string(kMaxGameDataBytes, 'x') + "\"}";
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // nothing: a folder stands where the file should be
+        const char* why;
+    } cases[] = {
+        {"garbage", "\x01\x02 not json {", "not JSON"},
+        {"truncated", R"({"difficulty":"hard","categories":[{"id":"add","le)", "not JSON"},
+        {"empty", "", "not JSON"},
+        {"not an object", "[1,2,3]", "not a record"},
+        {"no categories", R"({"difficulty":"hard"})", "not a record"},
+        {"categories not a list", R"({"categories":{"add":1}})", "not a record"},
+        {"huge", huge, "larger than 4 MiB"},
+        {"deeply nested", R"({"categories":[],"x":)" + deep + "}", "nested more than"},
+        {"unreadable", std::nullopt, "cannot be read"},
+    };
+    Json good = freshRecord();
+    good["difficulty"] = "medium";
+    good["categories"].push_back({{"id", "add"}, {"levels", {true, true}}});
+
+    for (const bool withBackup : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.name) + (withBackup ? " with backup" : " without backup");
+            fs::remove_all(docs.path());
+            fs::create_directories(docs.path());
+            if (c.content) writeDoc(gameDataFileName(), *c.content);
+            else fs::create_directory(progressPath());
+            if (withBackup) writeDoc(backupName(), engine::encode(good));
+
+            ConsoleCapture console;
+            loadGameData(files);
+
+            const std::string aside = progressPath() + ".corrupt-1";
+            if (c.content) EXPECT_EQ(read(aside), c.content) << label << ": kept byte for byte";
+            else EXPECT_TRUE(fs::is_directory(aside)) << label;
+            ASSERT_THAT(console.lines(), SizeIs(1)) << label;
+            EXPECT_THAT(console.lines()[0], HasSubstr(c.why)) << label;
+            EXPECT_THAT(console.lines()[0], HasSubstr(aside)) << label;
+            if (withBackup) {
+                EXPECT_EQ(gameData, good) << label;
+                EXPECT_THAT(console.lines()[0], HasSubstr("using the backup")) << label;
+            } else {
+                EXPECT_EQ(gameData["difficulty"], "easy") << label;
+                EXPECT_THAT(gameData["categories"], SizeIs(6)) << label;
+            }
+            EXPECT_EQ(fileRecord(), gameData) << label << ": the record in use is saved";
+        }
+    }
+}
+
+TEST_F(ProgressFile, ADamagedBackupGivesAFreshRecordAndEarlierSetAsideFilesAreNeverReplaced) {
+    writeDoc(gameDataFileName(), "first damage");
+    writeDoc(gameDataFileName() + ".corrupt-1", "older");
+    writeDoc(gameDataFileName() + ".corrupt-2", "older still");
+    writeDoc(backupName(), "{\"categories\": 3}");
+    ConsoleCapture console;
+    loadGameData(files);
+    EXPECT_EQ(read(progressPath() + ".corrupt-1"), "older");
+    EXPECT_EQ(read(progressPath() + ".corrupt-2"), "older still");
+    EXPECT_EQ(read(progressPath() + ".corrupt-3"), "first damage");
+    EXPECT_EQ(read(engine::backupPathFor(progressPath()) + ".corrupt-1"), "{\"categories\": 3}");
+    ASSERT_THAT(console.lines(), SizeIs(1));
+    EXPECT_THAT(console.lines()[0], HasSubstr("the backup is damaged too"));
+    EXPECT_THAT(console.lines()[0], HasSubstr("starting a fresh record"));
+    EXPECT_THAT(gameData["categories"], SizeIs(6));
+}
+
+TEST(NestingDepth, CountsBracketsOutsideStringsOnly) {
+    EXPECT_FALSE(nestsDeeperThan(R"({"a":[[1]]})", 3));
+    EXPECT_TRUE(nestsDeeperThan(R"({"a":[[1]]})", 2));
+    EXPECT_FALSE(nestsDeeperThan(R"(["[[[[", "\"[[[[", {"k{{{": 1}])", 2));
+    EXPECT_FALSE(nestsDeeperThan("[]" "[]" "[]" "[]", 1)) << "siblings do not add up";
+}
+
+TEST(SafeReaders, WrongTypesReadAsLockedZeroAndEmpty) {
+    struct Case {
+        const char* name;
+        Json category;
+        bool level1, level2;
+        double score1, score2;
+        size_t words;
+    } cases[] = {
+        {"good",
+         {{"levels", {true, false}}, {"scores", {40, 12.5}}, {"words", {1, 2, 3}}},
+         true,
+         false,
+         40,
+         12.5,
+         3},
+        {"missing fields", Json::object(), false, false, 0, 0, 0},
+        {"wrong entry types",
+         {{"levels", {1, "true"}}, {"scores", {"40", nullptr}}, {"words", {}}},
+         false,
+         false,
+         0,
+         0,
+         0},
+        {"lists of another type",
+         {{"levels", true}, {"scores", 40}, {"words", "abc"}},
+         false,
+         false,
+         0,
+         0,
+         0},
+        {"short lists", {{"levels", {true}}, {"scores", {5}}}, true, false, 5, 0, 0},
+        {"not an object", {1, 2}, false, false, 0, 0, 0},
+        {"null", nullptr, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(levelUnlocked(c.category, 1), c.level1) << c.name;
+        EXPECT_EQ(levelUnlocked(c.category, 2), c.level2) << c.name;
+        EXPECT_EQ(levelScore(c.category, 1), c.score1) << c.name;
+        EXPECT_EQ(levelScore(c.category, 2), c.score2) << c.name;
+        EXPECT_EQ(wordCount(c.category), c.words) << c.name;
+        EXPECT_FALSE(levelUnlocked(c.category, 0)) << c.name;
+        EXPECT_FALSE(levelUnlocked(c.category, 11)) << c.name;
+        EXPECT_EQ(wordAt(c.category, 1) != nullptr, c.words > 0) << c.name;
+        EXPECT_EQ(wordAt(c.category, static_cast<int>(c.words) + 1), nullptr) << c.name;
+    }
+}
+
+TEST(SafeReaders, CategoryAtCountsFromOneAndSkipsWhatIsNoRecord) {
+    const Json record = {{"categories", {{{"id", "add"}}, 7, {{"id", "mul"}}}}};
+    EXPECT_EQ(categoryAt(record, 0), nullptr);
+    ASSERT_NE(categoryAt(record, 1), nullptr);
+    EXPECT_EQ((*categoryAt(record, 1))["id"], "add");
+    EXPECT_EQ(categoryAt(record, 2), nullptr);
+    EXPECT_EQ((*categoryAt(record, 3))["id"], "mul");
+    EXPECT_EQ(categoryAt(record, 4), nullptr);
+    EXPECT_EQ(categoryAt(Json{{"categories", "none"}}, 1), nullptr);
+    EXPECT_EQ(categoryAt(Json::array(), 1), nullptr);
+}
+
+TEST(SafeWriters, RepairTheListBeforeWritingAndLeaveOtherValuesAlone) {
+    Json category = {{"levels", "broken"}, {"scores", {10}}};
+    setLevelUnlocked(category, 2, true);
+    setLevelScore(category, 3, 80);
+    EXPECT_EQ(category["levels"], Json({true, true, false, false, false, false, false, false, false, false}));
+    EXPECT_EQ(category["scores"], Json({10, 0, 80}));
+    setLevelScore(category, 11, 5);
+    setLevelUnlocked(category, 0, true);
+    EXPECT_EQ(category["scores"], Json({10, 0, 80}));
+
+    Json notACategory = 5;
+    setLevelUnlocked(notACategory, 1, true);
+    EXPECT_EQ(notACategory, 5);
+}
+
+}  // namespace
+}  // namespace game
