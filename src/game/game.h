@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Registers the fonts and screens and shows the first one.
+// Runs the start-up sequence: the splash screen follows, then the menus.
 void startGame(Platform& platform);
 
 }  // namespace game

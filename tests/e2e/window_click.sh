@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the game in a real window on a virtual X display, checks that the window shows
-# something, clicks in the middle of it and checks that the click changed the picture
-# and that the game is still running.
+# something, waits for the home screen, clicks its sound toggle and checks that the click
+# changed the picture, reached the game (the mute state is saved) and that the game is
+# still running.
 #
 #   tests/e2e/window_click.sh path/to/algebra-frothwell
 #
@@ -107,13 +108,22 @@ done
 sd=$(spread "$work/before-window.png")
 above "$sd" "$blank_limit" || fail "the window stays blank (standard deviation $sd)"
 
+# The splash shows for 2.5 s, then the home screen fades in over half a second.
+sleep 4
+progress="$docs/com.brightfen.algebra_gameData.json"
+[ -s "$progress" ] || fail "no progress file was written at the first launch"
+grep -q '"isMute":false' "$progress" || fail "a first launch is not muted: $(cat "$progress")"
+
 # How much the picture changes by itself in a second, to tell the click's effect apart.
+shot before
 sleep 1
 shot idle
 idle=$(differing "$work/before-window.png" "$work/idle-window.png")
 
-cx=$((X + WIDTH / 2))
-cy=$((Y + HEIGHT / 2))
+# The sound toggle stands in the bottom-left corner: 28 x 292 of the 480 x 320 content
+# area, which fills the 960 x 640 window at twice the size.
+cx=$((X + WIDTH * 28 / 480))
+cy=$((Y + HEIGHT * 292 / 320))
 # (Not --sync: that waits for a motion, and Xvfb may start with the pointer there.)
 xdotool mousemove "$cx" "$cy" || fail "cannot move the pointer"
 sleep 0.3
@@ -126,9 +136,8 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game exited after the click"
 sd_after=$(spread "$work/after-window.png")
 above "$sd_after" "$blank_limit" || fail "the window went blank after the click (standard deviation $sd_after)"
 [ "$changed" -gt 0 ] || fail "the click changed nothing on screen"
-# The game reports a touch that reached its background, in content points: the middle
-# of the window is the middle of the 480 x 320 content area.
-grep -q "preview: touch at 240 160" "$work/game.log" || fail "the game did not report the click at the middle"
+# The toggle saved the mute state at once.
+grep -q '"isMute":true' "$progress" || fail "the click on the sound toggle did not mute: $(cat "$progress")"
 if [ "$idle" -gt 0 ]; then
     echo "window_click: note: the picture also moves by itself ($idle px in a second)"
 fi

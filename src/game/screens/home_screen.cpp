@@ -1,0 +1,226 @@
+#include "game/screens/home_screen.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/tween.h"
+#include "engine/display/text.h"
+#include "engine/io/files.h"
+#include "engine/io/safe_path.h"
+#include "engine/runtime.h"
+#include "game/data/game_data.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/platform.h"
+#include "game/shell/analytics.h"
+
+namespace game {
+namespace {
+
+constexpr float kBubbleSize = 110;   // the three bubble buttons
+constexpr float kBubbleGap = 20;     // between two bubbles
+constexpr float kCornerSize = 40;    // sound, settings and credits buttons
+constexpr float kCornerMargin = 8;   // from the visible screen's edges
+constexpr float kTitleHeight = 215;
+constexpr float kTitleRestY = 75;    // centre of the title before its bob
+constexpr float kBubbleRowY = 222;
+
+engine::Color colour(const ColorTriple& c) {
+    return {static_cast<float>(c.red) / 255.f, static_cast<float>(c.green) / 255.f,
+            static_cast<float>(c.blue) / 255.f, 1.f};
+}
+
+std::string image(const std::string& name) { return platform().files.resourcePath(drawableFolder + name); }
+
+bool muted() {
+    const auto it = gameData.find("isMute");
+    return it != gameData.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The localised title for languages other than English, when the edition has one.
+std::string titleImage() {
+    const std::string folder = Resource_Folder + "/images/";
+    if (deviceLang != "en") {
+        if (auto path = engine::safeResourcePath(platform().files, folder + "home_text_" + deviceLang + ".png");
+            path && platform().files.exists(*path))
+            return *path;
+    }
+    return platform().files.resourcePath(folder + "home_text.png");
+}
+
+}  // namespace
+
+engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, float x,
+                                             std::function<void()> onRelease, engine::Handle<engine::Text>& label) {
+    auto& gfx = platform().runtime.graphics();
+    engine::PushButtonOptions o;
+    o.id = name;
+    o.onRelease = [onRelease = std::move(onRelease)](const std::string&) { onRelease(); };
+    o.defaultFile = o.overFile = image("bubble_big.png");
+    o.width = o.height = kBubbleSize;
+    auto& button = view().create<engine::PushButton>(gfx, std::move(o));
+    button.name = name;
+    button.x = x, button.y = kBubbleRowY;
+    // The label is a text of its own laid over the bubble, turned with it.
+    auto& text = view().create<engine::Text>(gfx, lang->getString(key), fontName, 14.f);
+    text.name = std::string(name) + "_label";
+    text.fillColor = colour(primaryTextColor);
+    text.x = x, text.y = kBubbleRowY;
+    label = text;
+    return button;
+}
+
+void HomeScreen::create() {
+    auto& p = platform();
+    auto& rt = p.runtime;
+    auto& gfx = rt.graphics();
+    auto& v = view();
+
+    // 1. The menu music, on channel 1, for the rest of the run.
+    p.audio.setVolume(static_cast<float>(mainAudioVolume), 1);
+    engine::PlayOptions loop;
+    loop.channel = 1;
+    loop.loops = -1;
+    backgroundMusicChannel = p.audio.play(p.audio.loadSound(p.files.resourcePath(mainAudioTrack)), loop);
+
+    // 2, 3. The desktop simulator always starts muted (not saved).
+    if (p.simulator) gameData["isMute"] = true;
+    if (muted()) p.audio.pause(backgroundMusicChannel);
+
+    // 4. The title.
+    auto& title = v.create<engine::Image>(gfx, titleImage(), static_cast<float>(Home_text_width), kTitleHeight);
+    title.name = "title";
+    title.x = static_cast<float>(_W / 2), title.y = titleRestY_ = kTitleRestY;
+    title_ = title;
+
+    // 5. The corner buttons and the three bubbles.
+    const float bottom = static_cast<float>(_H - _Y) - kCornerMargin - kCornerSize / 2;
+    const float left = static_cast<float>(_X) + kCornerMargin + kCornerSize / 2;
+    const float right = static_cast<float>(_W - _X) - kCornerMargin - kCornerSize / 2;
+    cornerRestY_ = bottom;
+
+    auto& sound = v.create<engine::Group>();
+    sound.name = "sound";
+    auto& voice = sound.create<engine::Image>(gfx, image("voice.png"), kCornerSize, kCornerSize);
+    voice.name = "voice";
+    auto& mute = sound.create<engine::Image>(gfx, image("mute.png"), kCornerSize, kCornerSize);
+    mute.name = "mute";
+    mute.alpha = 0;
+    for (engine::Image* face : {&voice, &mute}) {
+        face->x = left, face->y = bottom;
+        face->addTapListener([this](engine::TapEvent&) {
+            toggleSound();
+            return true;
+        });
+    }
+    voice_ = voice, mute_ = mute;
+
+    auto& settings = v.create<engine::Image>(gfx, image("setting.png"), kCornerSize, kCornerSize);
+    settings.name = "settings";
+    settings.x = right, settings.y = bottom;
+    settings.addTapListener([this](engine::TapEvent&) {
+        leaveFor("Settings", 200);
+        return true;
+    });
+    settings_ = settings;
+
+    auto& credits = v.create<engine::Image>(gfx, image("i.png"), kCornerSize, kCornerSize);
+    credits.name = "credits";
+    credits.x = right - kCornerSize - kCornerMargin, credits.y = bottom;
+    // Credits are offered in English only; transparent, the button takes no taps.
+    if (deviceLang != "en") credits.alpha = 0;
+    credits.addTapListener([this](engine::TapEvent&) {
+        leaveFor("credit", 200);
+        return true;
+    });
+    credits_ = credits;
+
+    const float mid = static_cast<float>(_W / 2), step = kBubbleSize + kBubbleGap;
+    start_ = bubbleButton("start", "start", mid - step, [this] {
+        if (auto* b = start_.get()) b->setEnabled(false);
+        leaveFor("category", 500, true);
+    }, startLabel_);
+    stat_ = bubbleButton("stat", "stat", mid, [this] { leaveFor("stat", 500); }, statLabel_);
+    rate_ = bubbleButton("rate", "rate", mid + step, [] {
+        if (!Ratings_Url.empty()) platform().runtime.openUrl(Ratings_Url);
+    }, rateLabel_);
+
+    // 6.
+    if (!muted()) p.audio.resume(backgroundMusicChannel);
+
+    // 7. The idle animation, from one second on, for as long as the screen exists.
+    idleDelay_ = rt.timers().performWithDelay(1000, [this](int) {
+        idleTimer_ = platform().runtime.timers().performWithDelay(20, [this](int n) { idleStep(n); }, 0);
+    });
+}
+
+void HomeScreen::idleStep(int n) {
+    const float s = std::sin(static_cast<float>(n) / 10.f);
+    if (auto* t = title_.get()) {
+        t->y = titleRestY_ + 10 + 5 * s;
+        t->toFront();
+    }
+    const float turns[] = {5 * s, 5 * s + 2, 5 * s + 5};
+    const engine::Handle<engine::PushButton> buttons[] = {start_, stat_, rate_};
+    const engine::Handle<engine::Text> labels[] = {startLabel_, statLabel_, rateLabel_};
+    for (int i = 0; i < 3; ++i) {
+        if (auto* b = buttons[i].get()) b->rotation = turns[i];
+        if (auto* l = labels[i].get()) l->rotation = turns[i];
+    }
+    for (auto* corner : {settings_.get(), credits_.get()})
+        if (corner) corner->y = cornerRestY_ + 2 * s;
+}
+
+void HomeScreen::showSoundFace() {
+    const bool m = muted();
+    if (auto* f = voice_.get()) f->alpha = m ? 0.f : 1.f;
+    if (auto* f = mute_.get()) f->alpha = m ? 1.f : 0.f;
+}
+
+void HomeScreen::toggleSound() {
+    auto& audio = platform().audio;
+    if (!muted()) {
+        gameData["isMute"] = true;
+        audio.pause(backgroundMusicChannel);
+    } else {
+        gameData["isMute"] = false;
+        audio.resume(backgroundMusicChannel);
+    }
+    showSoundFace();
+    saveGameData();
+}
+
+void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
+    engine::TweenParams fade;
+    fade.alpha = 0;
+    fade.time = ms;
+    const std::string target = scene;
+    fade.onComplete = [this, target, reenableStart] {
+        platform().runtime.scenes().gotoScene(target, engine::Effect::Fade, 20);
+        if (reenableStart)
+            if (auto* b = start_.get()) b->setEnabled(true);
+    };
+    platform().runtime.tweens().to(view(), std::move(fade));
+}
+
+void HomeScreen::show(engine::Phase phase) {
+    if (auto* root = globalGroup.get()) root->insert(view());
+    if (phase != engine::Phase::Did) return;
+    gAnalytics::track("Home");
+    platform().audio.pause(natureMusicChannel);
+    view().alpha = 0;
+    engine::TweenParams in;
+    in.alpha = 1;
+    in.time = 500;
+    platform().runtime.tweens().to(view(), std::move(in));
+    if (auto* layer = bubble_group.get()) layer->alpha = 1;
+    showSoundFace();
+}
+
+void HomeScreen::destroy() {
+    auto& timers = platform().runtime.timers();
+    timers.cancel(idleDelay_);
+    timers.cancel(idleTimer_);
+}
+
+}  // namespace game

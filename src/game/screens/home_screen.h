@@ -1,0 +1,37 @@
+#pragma once
+// The main menu: the edition's title over the shared background and the rising bubbles,
+// the start, statistics and rate bubbles, the sound toggle, and the settings and credits
+// buttons. It starts the menu music, and it lives for the whole run once made.
+#include <functional>
+
+#include "engine/anim/timer.h"
+#include "engine/display/text.h"
+#include "engine/display/image.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/push_button.h"
+
+namespace game {
+
+class HomeScreen : public engine::Scene {
+public:
+    void create() override;
+    void show(engine::Phase phase) override;
+    void destroy() override;
+
+private:
+    engine::PushButton& bubbleButton(const char* name, const char* key, float x, std::function<void()> onRelease,
+                                     engine::Handle<engine::Text>& label);
+    void showSoundFace();
+    void toggleSound();
+    // Fades the view out over `ms`, then asks for `scene` with a 20 ms fade.
+    void leaveFor(const char* scene, int64_t ms, bool reenableStart = false);
+    void idleStep(int n);
+
+    engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_;
+    engine::Handle<engine::PushButton> start_, stat_, rate_;
+    engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
+    float titleRestY_ = 0, cornerRestY_ = 0;
+    engine::TimerId idleDelay_ = 0, idleTimer_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include "game/shell/splash.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "engine/display/image.h"
+#include "engine/display/line.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
+#include "engine/io/files.h"
+#include "engine/runtime.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/platform.h"
+#include "game/shell/fonts.h"
+
+namespace game {
+namespace {
+
+struct BubbleKind {
+    const char* sheet;
+    float side;     // frame side in points
+    int64_t riseMs;
+};
+constexpr BubbleKind kBubbleKinds[] = {
+    {"buble1.png", 37, 7000}, {"buble2.png", 52, 9000}, {"buble3.png", 76, 11000}, {"buble4.png", 99, 13000}};
+
+constexpr int64_t kSplashMs = 2500;
+
+std::string resource(const std::string& rel) { return platform().files.resourcePath(rel); }
+
+// The splash picture by the long side of the screen in pixels, and whether it is the
+// portrait one that is drawn turned a quarter anticlockwise.
+struct SplashImage {
+    const char* file;
+    bool portrait;
+};
+SplashImage splashImageFor(int pixelHeight) {
+    if (pixelHeight == 1136) return {"Default-568h@2x.png", true};
+    if (pixelHeight == 1024 || pixelHeight > 1136) return {"Default-Landscape.png", false};
+    return {"Default.png", true};
+}
+
+}  // namespace
+
+std::string soundFile(const std::string& name) { return resource(name + audioExtention); }
+
+void blurScreen() {}
+void clearScreen() {}
+
+void showSplashScreen() {
+    auto& rt = platform().runtime;
+    auto& gfx = rt.graphics();
+    auto& group = rt.stage().create<engine::Group>();
+    group.name = "splash";
+    splashGroup = group;
+
+    const auto& dev = platform().device;
+    const SplashImage pick = splashImageFor(std::max(dev.screenPixelWidth, dev.screenPixelHeight));
+    auto& img = pick.portrait ? group.create<engine::Image>(gfx, resource(pick.file), 360.f, 640.f)
+                              : group.create<engine::Image>(gfx, resource(pick.file), 640.f, 360.f);
+    img.name = "splash_image";
+    img.x = static_cast<float>(_W / 2), img.y = static_cast<float>(_H / 2);
+    if (pick.portrait) img.rotation = -90;
+
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 7; ++i) messages.push_back(lang->getString("cute_splash_" + std::to_string(i)));
+    const std::string& message = messages[static_cast<size_t>(core::rng().range(0, 6))];
+    auto& text = group.create<engine::Text>(gfx, message, kSystemBoldFont, 18.f, static_cast<float>(_W - 40),
+                                            engine::TextAlign::Center);
+    text.name = "splash_message";
+    text.fillColor = {0, 0, 0, 1};
+    text.x = static_cast<float>(_W / 2), text.y = static_cast<float>(_H / 2 + 100);
+
+    auto& link = group.create<engine::Text>(gfx, Maker_Address, kSystemFont, 15.f);
+    link.name = "splash_link";
+    link.fillColor = {0, 0, 0, 1};
+    link.x = text.x, link.y = text.y + 35;
+    const float half = link.width() / 2, bottom = link.y + link.height() / 2;
+    auto& underline = group.create<engine::Line>(
+        std::vector<engine::PointF>{{link.x - half, bottom}, {link.x + half, bottom}}, 1.f, engine::Color{0, 0, 0, 1});
+    underline.name = "splash_underline";
+    link.addTouchListener([](engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Began) platform().runtime.openUrl(Maker_Home_Page);
+        return true;
+    });
+
+    rt.timers().performWithDelay(kSplashMs, [](int) { leaveSplashScreen(); });
+}
+
+void leaveSplashScreen() {
+    auto& p = platform();
+    auto& rt = p.runtime;
+    if (auto* s = splashGroup.get()) s->alpha = 0;
+
+    bubblePopSound.clear();
+    for (int i = 1; i <= 4; ++i)
+        bubblePopSound.push_back(p.audio.loadSound(soundFile("Music/bubble_0" + std::to_string(i))));
+
+    const std::string difficulty = gameData.value("difficulty", engine::Json()).is_string()
+                                       ? gameData["difficulty"].get<std::string>()
+                                       : std::string();
+    if (difficulty == "easy") max_speed = 13000;
+    else if (difficulty == "medium") max_speed = 10000;
+    else if (difficulty == "hard") max_speed = 7000;
+
+    auto layer = std::make_unique<engine::Group>();
+    layer->name = "bubble_group";
+    bubble_group = *layer;
+
+    if (timerId) rt.timers().cancel(timerId);
+    const int64_t period = core::rng().range(500, 2000);
+    timerId = rt.timers().performWithDelay(period, [](int) { spawnMenuBubble(); }, 0);
+    spawnMenuBubble();
+
+    auto& bg = globalGroup->create<engine::Image>(rt.graphics(), resource(gameBGImage), 640.f, 360.f);
+    bg.name = "background";
+    bg.x = static_cast<float>(_W / 2), bg.y = static_cast<float>(_H / 2);
+    gameScreenBg = bg;
+    globalGroup->insert(std::move(layer));
+
+    p.audio.setVolume(0.1f, 2);
+    const engine::Sound nature = p.audio.loadSound(soundFile("Music/Nature_stream_birds"));
+    engine::PlayOptions loop;
+    loop.channel = 2;
+    loop.loops = -1;
+    natureMusicChannel = p.audio.play(nature, loop);
+    p.audio.pause(natureMusicChannel);
+
+    rt.scenes().gotoScene("home");
+}
+
+void spawnMenuBubble() {
+    auto* layer = bubble_group.get();
+    if (!layer) return;
+    auto& rt = platform().runtime;
+    const BubbleKind& kind = kBubbleKinds[core::rng().range(0, 3)];
+
+    std::vector<engine::SpriteSequence> sequences(1);
+    sequences[0].name = "floating";
+    sequences[0].start = 1;
+    sequences[0].count = 7;
+    sequences[0].time = core::rng().range(static_cast<int64_t>(animatedMenuBubbleFrameRateMin),
+                                          static_cast<int64_t>(animatedMenuBubbleFrameRateMax));
+    auto& bubble = layer->create<engine::Sprite>(rt.graphics(), resource(drawableFolder + kind.sheet), kind.side,
+                                                 kind.side, std::move(sequences));
+    bubble.name = "menu_bubble";
+    bubble.play();
+    const float scale = 0.5f + 0.5f * static_cast<float>(core::rng().unit());
+    bubble.xScale = bubble.yScale = scale;
+    bubble.x = static_cast<float>(core::rng().range(100, static_cast<int64_t>(_W) - 100));
+    bubble.y = static_cast<float>(_H) + kind.side;
+
+    engine::Handle<engine::Sprite> handle(bubble);
+    engine::TweenParams rise;
+    rise.y = -kind.side;
+    rise.xScale = rise.yScale = scale - 0.2f;
+    rise.time = kind.riseMs;
+    rise.onComplete = [handle] {
+        if (auto* b = handle.get()) b->removeSelf();
+    };
+    rt.tweens().to(bubble, std::move(rise));
+
+    // A touched bubble vanishes at once with a pop, muted or not, and lets the touch go
+    // on to whatever lies beneath. Being transparent, it takes no further touches.
+    bubble.addTouchListener([handle](engine::TouchEvent&) {
+        if (auto* b = handle.get(); b && !bubblePopSound.empty()) {
+            b->alpha = 0;
+            platform().audio.play(bubblePopSound[static_cast<size_t>(core::rng().range(0, 3))]);
+        }
+        return false;
+    });
+}
+
+}  // namespace game

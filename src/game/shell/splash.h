@@ -1,0 +1,24 @@
+#pragma once
+// The splash screen, the hand-over from it to the menus, and the decorative bubbles that
+// rise behind every menu for the rest of the run.
+#include <string>
+
+namespace game {
+
+// Builds and shows the splash screen; the hand-over follows 2500 ms later.
+void showSplashScreen();
+// Hides the splash and builds what every menu shares: the pop sounds, the background,
+// the bubble layer with its timer, and the paused nature loop; then goes home.
+void leaveSplashScreen();
+// Sets one decorative bubble rising through the bubble layer.
+void spawnMenuBubble();
+
+// Called by the category, level and statistics screens as they show and hide. This
+// edition configures no blurred background, so both do nothing.
+void blurScreen();
+void clearScreen();
+
+// Path in the resource folder of a sound stored without extension.
+std::string soundFile(const std::string& name);
+
+}  // namespace game

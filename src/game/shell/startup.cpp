@@ -1,0 +1,136 @@
+#include "game/shell/startup.h"
+
+#include <memory>
+
+#include "engine/io/files.h"
+#include "game/data/category_loader.h"
+#include "game/data/game_data.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/platform.h"
+#include "game/play/ctrans.h"
+#include "game/screens/screens.h"
+#include "game/shell/analytics.h"
+#include "game/shell/fonts.h"
+#include "game/shell/splash.h"
+
+namespace game {
+namespace {
+
+// The sound format each platform's decoder plays: Apple's plays AAC (.m4a); Android's
+// and the desktop's (whose decoder has no AAC) play Ogg Vorbis.
+std::string audioExtensionFor(const std::string& platformName) {
+    if (platformName == "iPhone OS" || platformName == "MacOS" || platformName == "tvOS") return ".m4a";
+    return ".ogg";
+}
+
+bool backPressSeen = false;
+
+}  // namespace
+
+void startUp(Platform& p) {
+    setPlatform(&p);
+    auto& rt = p.runtime;
+    registerFonts(p.backend.canvas(), p.files);
+
+    // 1. Other apps' music may go on under the game's sounds.
+    rt.setAudioMixesWithOthers(true);
+
+    // 2. The language object: the device language is read now, and texts can be looked up.
+    static std::unique_ptr<Language> language;
+    language = std::make_unique<Language>(p.device, [&rt] { rt.scenes().removeHidden(); });
+    lang = language.get();
+
+    // 3. The edition's resource folder.
+    Resource_Folder = res_algebra::resourceFolder;
+
+    // 4. The shell's own values; the edition configuration replaces two of them.
+    drawableFolder = "drawable/";
+    primaryTextColor = {255, 59, 0};
+    secondaryTextColor = {255, 59, 0};
+    mainAudioVolume = 0.8;
+    audioExtention = audioExtensionFor(p.device.platform);
+
+    // 5. Developer flags, on only in the desktop simulator.
+    clearCache = p.simulator;
+    unlockAlllevelsForTesting = p.simulator;
+
+    // 6. The edition configuration. A host given on the command line replaces its
+    // analytics collector.
+    res_algebra::setConfiguration();
+    if (!p.analyticsHost.empty()) Analytics_Host = p.analyticsHost;
+
+    // 7.
+    rt.setStatusBarHidden(true);
+
+    // 8. The progress record, read from its file or made afresh, then the item overlay.
+    gameData = engine::Json::object();
+    loadGameData();
+    applyWordOverlay();
+
+    // 9.
+    const auto cats = gameData.find("categories");
+    noOfcategory = cats != gameData.end() && cats->is_array() ? static_cast<int>(cats->size()) : 0;
+
+    // 10. Layout, and the root of everything the screens draw.
+    _W = rt.contentWidth();
+    _H = rt.contentHeight();
+    _X = rt.screenOriginX();
+    _Y = rt.screenOriginY();
+    auto& root = rt.stage().create<engine::Group>();
+    root.name = "globalGroup";
+    globalGroup = root;
+
+    // 11.
+    rt.addKeyListener(onBackButtonClicked);
+
+    // 12.
+    max_speed = 10000;
+    speed_bubble = 10000;
+    speed_screen = 500;
+    level_no = 0;
+    bubblePopSound.clear();
+    bubble_group.reset();
+
+    // 13. The tween groups follow suspensions on their own.
+    rt.addLifecycleListener(onSystemEvent);
+    attachCtrans(rt);
+
+    registerScreens(rt.scenes());
+
+    // 14.
+    rt.timers().performWithDelay(10, [](int) { showSplashScreen(); });
+}
+
+bool onBackButtonClicked(const engine::KeyEvent& e) {
+    if (e.keyName != "back") return false;
+    if (e.down()) {
+        backPressSeen = true;
+        return true;
+    }
+    if (!backPressSeen) return false;
+    platform().runtime.showAlert("Frothwell", "\n" + lang->getString("exit") + "\n",
+                                 {lang->getString("yes"), lang->getString("no")}, [](int button) {
+                                     if (button == 1) platform().runtime.exitApp();
+                                 });
+    return true;
+}
+
+void onSystemEvent(const engine::LifecycleEvent& e) {
+    auto& rt = platform().runtime;
+    switch (e.type) {
+    case engine::LifecycleType::Start:
+    case engine::LifecycleType::Resume:
+        rt.setIdleTimer(false);  // keep the device awake
+        break;
+    case engine::LifecycleType::Suspend:
+        gAnalytics::endSession();
+        rt.setIdleTimer(true);
+        break;
+    case engine::LifecycleType::Exit:
+        rt.setIdleTimer(true);
+        break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// The start-up sequence and the shell's own handlers: it runs once, top to bottom, when
+// the app is launched, and leaves timers running that show the splash and then the menus.
+#include "engine/input/key_event.h"
+#include "engine/runtime.h"
+
+namespace game {
+
+struct Platform;
+
+// Prepares everything in a fixed order and schedules the splash screen 10 ms later.
+void startUp(Platform& platform);
+
+// The back key, on every screen: a release after a press asks whether to leave the app.
+// True when the event was the back key's (it is then consumed).
+bool onBackButtonClicked(const engine::KeyEvent& event);
+
+// Application start, exit, suspend and resume.
+void onSystemEvent(const engine::LifecycleEvent& event);
+
+}  // namespace game
