@@ -6,7 +6,7 @@
 #   bench/startup_time.sh [GAME_EXECUTABLE]   (default build/algebra-frothwell)
 #
 # The splash is built 10 ms after start-up, so a script that waits 20 ms of the app's
-# clock and saves a screenshot has drawn the splash's first frame when it quits; the
+# clock has drawn the splash screen's first frame when it quits; the
 # figures are the median wall time of such runs, exit included.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,7 @@ runs=${RUNS:-15}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
 
-printf 'wait 20\nscreenshot %s/splash.png\nquit\n' "$work" > "$work/splash.txt"
+printf 'wait 20\nquit\n' > "$work/splash.txt"
 printf 'wait 3500\nquit\n' > "$work/home.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

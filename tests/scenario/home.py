@@ -41,6 +41,11 @@ def sound_toggle(exe):
     check(any(a["op"] == "resume" and a["channel"] == 1 for a in audio(again)), "music resumes")
 
 
+def rate(exe):
+    d = Game(exe).run([HOME, "tap rate", "wait 600", "dump d", "quit"]).dumps["d"]
+    check(d["urls"] == [] and d["scene"] == "home", "no rating page on the desktop: the rate bubble opens nothing")
+
+
 def start_twice(exe):
     d = Game(exe).run([HOME, "tap start", "wait 100", "tap start", "wait 700", "dump d", "quit"]).dumps["d"]
     asked = [line for line in d["console"] if "category" in line and "gotoScene" in line]
@@ -78,5 +83,5 @@ def menu_bubbles(exe):
 
 
 if __name__ == "__main__":
-    main([("layout", layout), ("sound toggle", sound_toggle), ("start twice", start_twice),
+    main([("layout", layout), ("sound toggle", sound_toggle), ("rate", rate), ("start twice", start_twice),
           ("credits by language", credits_by_language), ("menu bubbles", menu_bubbles)])

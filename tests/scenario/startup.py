@@ -15,8 +15,10 @@ IDS = ["add", "sub", "mul", "div", "expo", "root"]
 
 def first_launch(exe):
     game = Game(exe)
-    run = game.run(["wait 100", "dump splash", "wait 3000", "dump home", "quit"], "--seed", "4", "--lang", "en-US")
+    run = game.run(["wait 100", "dump splash", "tap splash_link", "dump link", "wait 3000", "dump home", "quit"],
+                   "--seed", "4", "--lang", "en-US")
     s, h = run.dumps["splash"], run.dumps["home"]
+    check(s["urls"] == [] and run.dumps["link"]["urls"] == ["https://www.brightfen.example/"], "the splash link")
     console = h["console"]
     order = ["language is .. en", "setting config"]
     check([line for line in console if line in order] == order, f"console order {console[:6]}")
