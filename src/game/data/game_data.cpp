@@ -191,6 +191,18 @@ bool saveGameData(engine::Files& files) {
 
 void saveGameData() { saveGameData(platform().files); }
 
+std::string textField(const engine::Json& object, std::string_view key) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool flagField(const engine::Json& object, std::string_view key) {
+    if (!object.is_object()) return false;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
 const engine::Json* categoryAt(const engine::Json& record, int index1) {
     if (!isGoodRecord(record) || index1 < 1) return nullptr;
     const engine::Json& list = record["categories"];

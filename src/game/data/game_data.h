@@ -61,6 +61,10 @@ bool nestsDeeperThan(std::string_view text, int maxDepth);
 
 // --- Safe readers: a missing field or a value of the wrong type never throws ---
 
+// A text or boolean field of an object; "" or false when it is missing or of another type.
+std::string textField(const engine::Json& object, std::string_view key);
+bool flagField(const engine::Json& object, std::string_view key);
+
 // Category index1 (from 1) of `record` (gameData by default) when it is an object.
 const engine::Json* categoryAt(int index1);
 const engine::Json* categoryAt(const engine::Json& record, int index1);

@@ -32,10 +32,7 @@ engine::Color colour(const ColorTriple& c) {
 
 std::string image(const std::string& name) { return platform().files.resourcePath(drawableFolder + name); }
 
-bool muted() {
-    const auto it = gameData.find("isMute");
-    return it != gameData.end() && it->is_boolean() && it->get<bool>();
-}
+bool muted() { return flagField(gameData, "isMute"); }
 
 // The localised title for languages other than English, when the edition has one.
 std::string titleImage() {
@@ -149,9 +146,10 @@ void HomeScreen::create() {
     if (!muted()) p.audio.resume(backgroundMusicChannel);
 
     // 7. The idle animation, from one second on, for as long as the screen exists.
-    idleDelay_ = rt.timers().performWithDelay(1000, [this](int) {
-        idleTimer_ = platform().runtime.timers().performWithDelay(20, [this](int n) { idleStep(n); }, 0);
-    });
+    const engine::Handle<engine::Trackable> owner(v);
+    idleDelay_ = rt.timers().performWithDelay(1000, [this, owner](int) {
+        idleTimer_ = platform().runtime.timers().performWithDelay(20, [this](int n) { idleStep(n); }, 0, owner);
+    }, 1, owner);
 }
 
 void HomeScreen::idleStep(int n) {

@@ -11,6 +11,7 @@
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/runtime.h"
+#include "game/data/game_data.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
@@ -99,9 +100,7 @@ void leaveSplashScreen() {
     for (int i = 1; i <= 4; ++i)
         bubblePopSound.push_back(p.audio.loadSound(soundFile("Music/bubble_0" + std::to_string(i))));
 
-    const std::string difficulty = gameData.value("difficulty", engine::Json()).is_string()
-                                       ? gameData["difficulty"].get<std::string>()
-                                       : std::string();
+    const std::string difficulty = textField(gameData, "difficulty");
     if (difficulty == "easy") max_speed = 13000;
     else if (difficulty == "medium") max_speed = 10000;
     else if (difficulty == "hard") max_speed = 7000;

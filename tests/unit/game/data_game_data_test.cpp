@@ -217,6 +217,25 @@ TEST(SafeReaders, WrongTypesReadAsLockedZeroAndEmpty) {
     }
 }
 
+TEST(SafeReaders, TextAndFlagFieldsOfTheWrongTypeReadAsEmptyAndFalse) {
+    struct Case {
+        const char* name;
+        Json record;
+        std::string difficulty;
+        bool isMute;
+    } cases[] = {
+        {"good", {{"difficulty", "hard"}, {"isMute", true}}, "hard", true},
+        {"wrong types", {{"difficulty", 7}, {"isMute", "true"}}, "", false},
+        {"missing", Json::object(), "", false},
+        {"not an object", Json::array({"hard", true}), "", false},
+        {"null", Json(), "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(textField(c.record, "difficulty"), c.difficulty) << c.name;
+        EXPECT_EQ(flagField(c.record, "isMute"), c.isMute) << c.name;
+    }
+}
+
 TEST(SafeReaders, CategoryAtCountsFromOneAndSkipsWhatIsNoRecord) {
     const Json record = {{"categories", {{{"id", "add"}}, 7, {{"id", "mul"}}}}};
     EXPECT_EQ(categoryAt(record, 0), nullptr);
