@@ -45,6 +45,7 @@ std::string dumpState(game::Platform& platform) {
     }
     d["urls"] = rt.openedUrls();
     d["exited"] = rt.exited();
+    d["idleTimer"] = rt.idleTimerEnabled();
     return d.dump(2);
 }
 

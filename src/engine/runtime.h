@@ -97,7 +97,11 @@ public:
     void openUrl(const std::string& url);
 
     // Device services. The idle timer lets the display sleep (true) or keeps it awake.
-    void setIdleTimer(bool enabled) { backend_.setIdleTimer(enabled); }
+    void setIdleTimer(bool enabled) {
+        idleTimer_ = enabled;
+        backend_.setIdleTimer(enabled);
+    }
+    bool idleTimerEnabled() const { return idleTimer_; }
     // Phones can let other apps' music go on under the game's sounds; on the desktop
     // every app's audio mixes anyway, so this changes nothing there.
     void setAudioMixesWithOthers(bool) {}
@@ -158,6 +162,7 @@ private:
     KeyEvent key_;
     AlertStyle alertStyle_;
     bool started_ = false, exited_ = false;
+    bool idleTimer_ = true;  // the display may sleep until someone says otherwise
     std::vector<std::string> openedUrls_;
     std::vector<std::pair<std::string, ImageFormat>> screenshots_;
 };

@@ -121,8 +121,11 @@ def back_key(exe):
 
 
 def suspend(exe):
-    run = Game(exe).run(["wait 2700", "suspend", "wait 100", "resume", "wait 100", "dump d", "quit"])
+    run = Game(exe).run(["wait 2700", "dump running", "suspend", "wait 100", "dump away", "resume", "wait 100",
+                         "dump d", "quit"])
     d = run.dumps["d"]
+    awake = [run.dumps[n]["idleTimer"] for n in ("running", "away", "d")]
+    check(awake == [False, True, False], f"the device is kept awake except while suspended: {awake}")
     ends = [x["url"] for x in d["analytics"] if "sc=end" in x["url"]]
     check(len(ends) == 1 and ends[0].endswith("&t=appview&cd=app&sc=end") and "av=" not in ends[0], f"{ends}")
     check(len(d["analytics"]) == 2, "resuming sends nothing")
