@@ -11,6 +11,7 @@ PushButton::PushButton(Graphics& gfx, PushButtonOptions options)
         over_ = &create<Image>(gfx, options_.overFile, w, h);
         over_->x = w / 2, over_->y = h / 2;
         over_->isVisible = false;
+        over_->tint = options_.overTint;
     }
     label_ = &create<Text>(gfx, options_.label, options_.font, options_.fontSize, 0, TextAlign::Center);
     label_->x = w / 2, label_->y = h / 2;

@@ -15,6 +15,7 @@ namespace engine {
 struct PushButtonOptions {
     std::string id;
     std::string defaultFile, overFile;
+    Color overTint{1, 1, 1, 1};  // multiplies the pressed image (the same file can then serve for both)
     float width = 0, height = 0;
     std::string label;
     std::string font = "system";

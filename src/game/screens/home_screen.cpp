@@ -54,6 +54,7 @@ engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, 
     o.id = name;
     o.onRelease = [onRelease = std::move(onRelease)](const std::string&) { onRelease(); };
     o.defaultFile = o.overFile = image("bubble_big.png");
+    o.overTint = {0.8f, 0.86f, 1.f, 1.f};  // a pressed bubble darkens a little
     o.width = o.height = kBubbleSize;
     auto& button = view().create<engine::PushButton>(gfx, std::move(o));
     button.name = name;
