@@ -35,10 +35,12 @@ printf 'headless: peak memory on the home screen: %s KiB\n' \
     "$(peak "$exe" --headless --documents "$work/docs" --script "$work/home.txt")"
 
 if command -v Xvfb > /dev/null; then
-    Xvfb :87 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
+    # A display of our own: the server writes the number it took.
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
     xvfb=$!
-    sleep 1
-    export DISPLAY=:87 SDL_AUDIODRIVER=dummy
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$work/display")" SDL_AUDIODRIVER=dummy
     m=$(for _ in $(seq "$runs"); do timed "$exe" --documents "$work/docs" --script "$work/splash.txt"; done | median)
     echo "window: launch to first splash frame: $m ms (median of $runs)"
     printf 'window: peak memory on the home screen: %s KiB\n' \
