@@ -3,56 +3,9 @@
 
 #include "backends/sdl/sdl_runtime.h"
 #include "core/console.h"
+#include "core/utf8.h"
 
 namespace backends::sdl {
-
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        char32_t minimum;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, cp = b0 & 0x1F, minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, cp = b0 & 0x0F, minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, cp = b0 & 0x07, minimum = 0x10000;
-        } else {  // a stray continuation byte or an invalid lead byte
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool complete = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) {
-                complete = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-        }
-        if (!complete) {  // resume at the byte that broke the sequence
-            out.push_back(kReplacement);
-            i = j;
-            continue;
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-        out.push_back(cp);
-        i = j;
-    }
-    return out;
-}
 
 FontLibrary::FontLibrary(std::size_t maxOpenFonts) : maxOpen_(maxOpenFonts < 1 ? 1 : maxOpenFonts) {
     ensureImageAndText();
@@ -91,7 +44,7 @@ const std::string* FontLibrary::chooseFile(const std::string& family, std::strin
         if (unknownFamilies_.insert(family).second) core::print("WARNING: no font family named '" + family + "'");
         return nullptr;
     }
-    const std::vector<char32_t> text = decodeUtf8(utf8);
+    const std::vector<char32_t> text = core::decodeUtf8(utf8);
     const std::string* lastOpen = nullptr;
     for (const std::string& file : fam->second) {
         TTF_Font* f = probe(file);

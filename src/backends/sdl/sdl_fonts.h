@@ -14,10 +14,6 @@
 
 namespace backends::sdl {
 
-// Decodes UTF-8 into code points. A malformed or truncated sequence, an overlong form,
-// a surrogate or a value past U+10FFFF gives one U+FFFD and decoding goes on after it.
-std::vector<char32_t> decodeUtf8(std::string_view text);
-
 class FontLibrary {
 public:
     explicit FontLibrary(std::size_t maxOpenFonts = 48);

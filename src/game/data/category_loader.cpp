@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/utf8.h"
 #include "engine/io/files.h"
 #include "engine/io/xml.h"
 #include "game/data/game_data.h"
@@ -14,27 +15,6 @@
 
 namespace game {
 namespace {
-
-constexpr uint32_t kReplacementChar = 0xFFFD;
-
-void appendUtf8(std::string& out, uint32_t code) {
-    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = kReplacementChar;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // The code of a reference's digits, saturating above any character so that a long run
 // of digits cannot overflow. Nothing when `digits` is empty or holds another character.
@@ -64,7 +44,7 @@ void appendDecimal(std::string& out, uint32_t code) {
         case 8214: out += "(tm)"; return;
         default: break;
     }
-    if (code < 1000) appendUtf8(out, code);  // 10 is the line break
+    if (code < 1000) core::appendUtf8(out, code);  // 10 is the line break
 }
 
 // Decodes the reference whose body (between "&" and ";") is `body`; false when it is
@@ -81,7 +61,7 @@ bool appendReference(std::string& out, std::string_view body) {
     if (body.size() < 2 || body[0] != '#') return false;
     if (body[1] == 'x') {
         const std::optional<uint32_t> code = parseCode(body.substr(2), 16);
-        if (code) appendUtf8(out, *code);
+        if (code) core::appendUtf8(out, *code);
         return code.has_value();
     }
     const std::optional<uint32_t> code = parseCode(body.substr(1), 10);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/console.h"
+#include "core/utf8.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
@@ -57,46 +58,14 @@ std::string addressOf(const Query& query) {
     return url;
 }
 
-// The answer's body as a console line: whatever is not UTF-8 (a collector may answer
-// with an image) is shown as U+FFFD, so that the console stays text.
-std::string printable(const std::string& body) {
-    std::string out;
-    out.reserve(body.size());
-    const size_t n = body.size();
-    auto at = [&](size_t i) { return static_cast<unsigned char>(body[i]); };
-    auto cont = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < n && at(i) >= lo && at(i) <= hi;
-    };
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = at(i);
-        size_t len = 0;
-        if (c < 0x80) len = 1;
-        else if (c >= 0xC2 && c <= 0xDF) len = cont(i + 1) ? 2 : 0;
-        else if (c == 0xE0) len = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
-        else if (c == 0xED) len = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
-        else if (c >= 0xE1 && c <= 0xEF) len = cont(i + 1) && cont(i + 2) ? 3 : 0;
-        else if (c == 0xF0) len = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-        else if (c == 0xF4) len = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-        else if (c >= 0xF1 && c <= 0xF3) len = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(body, i, len);
-            i += len;
-        }
-    }
-    return out;
-}
-
 void onAnswer(bool isError, const std::string& body) {
     if (isError) {
         core::print("GA Tracking unsuccessful");
         return;
     }
     core::print("Tracking sent to GA....");
-    core::print(printable(body));
+    // A collector may answer with an image: the console stays text.
+    core::print(core::validUtf8(body));
 }
 
 void send(const std::string& url) {

@@ -12,6 +12,7 @@
 #include "backends/sdl/sdl_canvas.h"
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_fonts.h"
+#include "core/utf8.h"
 #include "core/console.h"
 #include "editions/res_algebra/strings.h"
 #include "engine/io/files.h"
@@ -55,7 +56,7 @@ TEST(FontCoverage, EveryStringOfEveryLanguageHasItsGlyphs) {
                     }
                     TTF_Font* font = fonts.font(*file, 16);
                     ASSERT_NE(font, nullptr) << *file;
-                    for (char32_t c : backends::sdl::decodeUtf8(text)) {
+                    for (char32_t c : core::decodeUtf8(text)) {
                         if (c < 0x20) continue;  // line breaks and tabs are not drawn
                         if (c == 0xFFFD || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)))
                             missing.push_back(where + ": " + codePoint(c) + " not in " + *file);
