@@ -88,7 +88,7 @@ void HomeScreen::create() {
     // 4. The title.
     auto& title = v.create<engine::Image>(gfx, titleImage(), static_cast<float>(Home_text_width), kTitleHeight);
     title.name = "title";
-    title.x = static_cast<float>(_W / 2), title.y = titleRestY_ = kTitleRestY;
+    title.x = static_cast<float>(_W / 2), title.y = kTitleRestY;
     title_ = title;
 
     // 5. The corner buttons and the three bubbles.
@@ -156,7 +156,7 @@ void HomeScreen::create() {
 void HomeScreen::idleStep(int n) {
     const float s = std::sin(static_cast<float>(n) / 10.f);
     if (auto* t = title_.get()) {
-        t->y = titleRestY_ + 10 + 5 * s;
+        t->y = kTitleRestY + 10 + 5 * s;
         t->toFront();
     }
     const float turns[] = {5 * s, 5 * s + 2, 5 * s + 5};

@@ -30,7 +30,7 @@ private:
     engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_;
     engine::Handle<engine::PushButton> start_, stat_, rate_;
     engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
-    float titleRestY_ = 0, cornerRestY_ = 0;
+    float cornerRestY_ = 0;  // the corner buttons' height before their bob
     engine::TimerId idleDelay_ = 0, idleTimer_ = 0;
 };
 

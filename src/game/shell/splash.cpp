@@ -44,9 +44,10 @@ SplashImage splashImageFor(int pixelHeight) {
     return {"Default.png", true};
 }
 
-}  // namespace
-
+// Path of a sound stored without extension.
 std::string soundFile(const std::string& name) { return resource(name + audioExtention); }
+
+}  // namespace
 
 void blurScreen() {}
 void clearScreen() {}

@@ -1,8 +1,6 @@
 #pragma once
 // The splash screen, the hand-over from it to the menus, and the decorative bubbles that
 // rise behind every menu for the rest of the run.
-#include <string>
-
 namespace game {
 
 // Builds and shows the splash screen; the hand-over follows 2500 ms later.
@@ -17,8 +15,5 @@ void spawnMenuBubble();
 // edition configures no blurred background, so both do nothing.
 void blurScreen();
 void clearScreen();
-
-// Path in the resource folder of a sound stored without extension.
-std::string soundFile(const std::string& name);
 
 }  // namespace game

@@ -55,10 +55,9 @@ void startUp(Platform& p) {
     clearCache = p.simulator;
     unlockAlllevelsForTesting = p.simulator;
 
-    // 6. The edition configuration. A host given on the command line replaces its
-    // analytics collector.
+    // 6. The edition configuration. (A collector given on the command line is chosen over
+    // its analytics host by the analytics module itself.)
     res_algebra::setConfiguration();
-    if (!p.analyticsHost.empty()) Analytics_Host = p.analyticsHost;
 
     // 7.
     rt.setStatusBarHidden(true);
