@@ -28,8 +28,9 @@ using engine::Quad;
 using engine::RectF;
 using engine::TextStyle;
 
-const std::string kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The bundled fonts: a Latin face without CJK glyphs, and a CJK face.
+const std::string kLatinFont = FROTHWELL_SOURCE_RES "/fonts/fallback.ttf";
+const std::string kCjkFont = FROTHWELL_SOURCE_RES "/fonts/cjk.ttc";
 
 using sdltest::near;
 using sdltest::Picture;
