@@ -18,6 +18,9 @@ std::string dumpState(game::Platform& platform) {
     d["scene"] = scene.empty() ? nlohmann::json(nullptr) : nlohmann::json(scene);
     d["environment"] = platform.simulator ? "simulator" : "device";
     game::dumpGameState(d);
+    nlohmann::json screen;
+    if (engine::Scene* current = rt.scenes().getScene(scene)) current->dumpState(screen);
+    d["screen"] = std::move(screen);
     // Files (of images and sounds) as the game names them, relative to the resource folder.
     const std::string root = platform.files.resourceRoot() + "/";
     const auto relative = [&root](const std::string& file) {

@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "game/data/game_data.h"
 #include "game/globals.h"
 #include "game/shell/analytics.h"
 
@@ -58,6 +59,9 @@ void dumpGameState(nlohmann::json& out) {
     g["speed_screen"] = speed_screen;
     g["level_no"] = level_no;
     if (category_no) g["category_no"] = *category_no;
+    if (const engine::Json* current = currentCategory()) g["CurrentCategory"] = textField(*current, "id");
+    if (Area_No) g["Area_No"] = *Area_No;
+    if (highlighted_no) g["highlighted_no"] = *highlighted_no;
     if (natureMusicChannel) g["natureMusicChannel"] = natureMusicChannel;
     if (backgroundMusicChannel) g["backgroundMusicChannel"] = backgroundMusicChannel;
     out["globals"] = std::move(g);

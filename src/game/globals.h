@@ -84,6 +84,12 @@ inline double speed_bubble = 10000; // rise time (ms) of the current level
 inline double speed_screen = 500;   // screen and panel slides (ms)
 inline int level_no = 0;
 inline std::optional<int> category_no;  // index from 1 into gameData.categories
+// The current category record, kept as its index (from 1) into gameData.categories
+// rather than as a reference, so that it stays valid when the record is reloaded or
+// the list grows. currentCategory() gives the record itself.
+inline std::optional<int> CurrentCategory;
+inline std::optional<int> Area_No;         // page shown by the page-swipe view
+inline std::optional<int> highlighted_no;  // item number on the selected bubble
 
 // --- Sound (the hand-over and the home screen) ---
 inline std::vector<engine::Sound> bubblePopSound;  // the four pop sounds

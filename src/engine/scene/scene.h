@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/display/group.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ public:
     virtual void show(Phase) {}
     virtual void hide(Phase) {}
     virtual void destroy() {}
+    // The screen's own state for the state dump (the dump's "screen"); leaves `out`
+    // null when the screen has none worth reporting.
+    virtual void dumpState(nlohmann::json& out) const { (void)out; }
 
 private:
     friend class SceneManager;

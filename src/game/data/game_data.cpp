@@ -213,6 +213,11 @@ const engine::Json* categoryAt(const engine::Json& record, int index1) {
 
 const engine::Json* categoryAt(int index1) { return categoryAt(gameData, index1); }
 
+engine::Json* currentCategory() {
+    if (!CurrentCategory) return nullptr;
+    return const_cast<engine::Json*>(categoryAt(gameData, *CurrentCategory));
+}
+
 bool levelUnlocked(const engine::Json& category, int n) {
     const engine::Json* entry = levelEntry(category, "levels", n);
     return entry && entry->is_boolean() && entry->get<bool>();

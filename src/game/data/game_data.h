@@ -68,6 +68,9 @@ bool flagField(const engine::Json& object, std::string_view key);
 // Category index1 (from 1) of `record` (gameData by default) when it is an object.
 const engine::Json* categoryAt(int index1);
 const engine::Json* categoryAt(const engine::Json& record, int index1);
+// The record that the global CurrentCategory names in gameData, for reading and
+// writing; nullptr when none is chosen or the record has no such category.
+engine::Json* currentCategory();
 
 // Level n (1 to 10) is unlocked only when its entry is the boolean true.
 bool levelUnlocked(const engine::Json& category, int n);
