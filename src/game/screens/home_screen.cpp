@@ -12,6 +12,7 @@
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
+#include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 
 namespace game {
@@ -20,17 +21,9 @@ namespace {
 constexpr float kBubbleSize = 110;   // the three bubble buttons
 constexpr float kBubbleGap = 20;     // between two bubbles
 constexpr float kCornerSize = 40;    // sound, settings and credits buttons
-constexpr float kCornerMargin = 8;   // from the visible screen's edges
 constexpr float kTitleHeight = 215;
 constexpr float kTitleRestY = 75;    // centre of the title before its bob
 constexpr float kBubbleRowY = 222;
-
-engine::Color colour(const ColorTriple& c) {
-    return {static_cast<float>(c.red) / 255.f, static_cast<float>(c.green) / 255.f,
-            static_cast<float>(c.blue) / 255.f, 1.f};
-}
-
-std::string image(const std::string& name) { return platform().files.resourcePath(drawableFolder + name); }
 
 bool muted() { return flagField(gameData, "isMute"); }
 
@@ -53,7 +46,7 @@ engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, 
     engine::PushButtonOptions o;
     o.id = name;
     o.onRelease = [onRelease = std::move(onRelease)](const std::string&) { onRelease(); };
-    o.defaultFile = o.overFile = image("bubble_big.png");
+    o.defaultFile = o.overFile = imagePath("bubble_big.png");
     o.overTint = {0.8f, 0.86f, 1.f, 1.f};  // a pressed bubble darkens a little
     o.width = o.height = kBubbleSize;
     auto& button = view().create<engine::PushButton>(gfx, std::move(o));
@@ -62,7 +55,7 @@ engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, 
     // The label is a text of its own laid over the bubble, turned with it.
     auto& text = view().create<engine::Text>(gfx, lang->getString(key), fontName, 14.f);
     text.name = std::string(name) + "_label";
-    text.fillColor = colour(primaryTextColor);
+    text.fillColor = toColor(primaryTextColor);
     text.x = x, text.y = kBubbleRowY;
     label = text;
     return button;
@@ -92,16 +85,16 @@ void HomeScreen::create() {
     title_ = title;
 
     // 5. The corner buttons and the three bubbles.
-    const float bottom = static_cast<float>(_H - _Y) - kCornerMargin - kCornerSize / 2;
+    const float bottom = cornerBottomY(kCornerSize);
     const float left = static_cast<float>(_X) + kCornerMargin + kCornerSize / 2;
-    const float right = static_cast<float>(_W - _X) - kCornerMargin - kCornerSize / 2;
+    const float right = cornerRightX(kCornerSize);
     cornerRestY_ = bottom;
 
     auto& sound = v.create<engine::Group>();
     sound.name = "sound";
-    auto& voice = sound.create<engine::Image>(gfx, image("voice.png"), kCornerSize, kCornerSize);
+    auto& voice = sound.create<engine::Image>(gfx, imagePath("voice.png"), kCornerSize, kCornerSize);
     voice.name = "voice";
-    auto& mute = sound.create<engine::Image>(gfx, image("mute.png"), kCornerSize, kCornerSize);
+    auto& mute = sound.create<engine::Image>(gfx, imagePath("mute.png"), kCornerSize, kCornerSize);
     mute.name = "mute";
     mute.alpha = 0;
     for (engine::Image* face : {&voice, &mute}) {
@@ -113,7 +106,7 @@ void HomeScreen::create() {
     }
     voice_ = voice, mute_ = mute;
 
-    auto& settings = v.create<engine::Image>(gfx, image("setting.png"), kCornerSize, kCornerSize);
+    auto& settings = v.create<engine::Image>(gfx, imagePath("setting.png"), kCornerSize, kCornerSize);
     settings.name = "settings";
     settings.x = right, settings.y = bottom;
     settings.addTapListener([this](engine::TapEvent&) {
@@ -122,9 +115,9 @@ void HomeScreen::create() {
     });
     settings_ = settings;
 
-    auto& credits = v.create<engine::Image>(gfx, image("i.png"), kCornerSize, kCornerSize);
+    auto& credits = v.create<engine::Image>(gfx, imagePath("i.png"), kCornerSize, kCornerSize);
     credits.name = "credits";
-    credits.x = right - kCornerSize - kCornerMargin, credits.y = bottom;
+    credits.x = cornerRightX(kCornerSize, 1, kCornerMargin), credits.y = bottom;
     // Credits are offered in English only; transparent, the button takes no taps.
     if (deviceLang != "en") credits.alpha = 0;
     credits.addTapListener([this](engine::TapEvent&) {
