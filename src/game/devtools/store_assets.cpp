@@ -44,8 +44,10 @@ bool snapScreenshot() {
         core::print("WARNING: no screenshot: nothing is shown yet");
         return false;
     }
-    const std::string rel = screenshotName(Package_Name, p.device.screenPixelWidth, p.device.screenPixelHeight,
-                                           deviceLang, p.backend.unixTimeSeconds());
+    // The screen's size now: a desktop window may have been resized since start-up.
+    const engine::DeviceInfo device = p.backend.deviceInfo();
+    const std::string rel = screenshotName(Package_Name, device.screenPixelWidth, device.screenPixelHeight, deviceLang,
+                                           p.backend.unixTimeSeconds());
     const std::optional<std::string> path = documentFile(rel);
     if (!path) return false;
     if (!p.runtime.saveGroupImage(*root, *path, engine::ImageFormat::Jpeg)) {
