@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 in and out: decoding text into code points, encoding a code point, and making
-// any bytes valid text. Malformed input never fails; it gives U+FFFD.
+// UTF-8 in and out: decoding text into code points, encoding a code point, making any
+// bytes valid text, and ASCII case folding. Malformed input never fails; it gives U+FFFD.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +18,9 @@ void appendUtf8(std::string& out, char32_t code);
 
 // `bytes` as valid UTF-8: well-formed characters as they are, the rest as U+FFFD.
 std::string validUtf8(std::string_view bytes);
+
+// `text` with the ASCII letters A to Z turned to lower case; every other byte, and so
+// every non-ASCII character, as it is.
+std::string asciiLower(std::string_view text);
 
 }  // namespace core

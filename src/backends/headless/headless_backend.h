@@ -21,11 +21,15 @@ struct HeadlessOptions {
 
 class HeadlessBackend : public engine::Backend {
 public:
+    // The calendar time at the virtual clock's 0: 2026-01-01 00:00:00 UTC.
+    static constexpr int64_t kStartUnixTime = 1767225600;
+
     explicit HeadlessBackend(const HeadlessOptions& options);
     ~HeadlessBackend() override;
 
     int64_t nowMs() override { return now_; }
     void waitUntil(int64_t ms) override;
+    int64_t unixTimeSeconds() override { return kStartUnixTime + now_ / 1000; }
     bool pollEvent(engine::PlatformEvent& out) override;
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }

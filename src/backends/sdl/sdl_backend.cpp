@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #ifdef __linux__
@@ -94,6 +95,8 @@ public:
     void waitUntil(int64_t ms) override {
         for (int64_t now = nowMs(); now < ms; now = nowMs()) SDL_Delay(static_cast<Uint32>(ms - now));
     }
+
+    int64_t unixTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
 
     bool pollEvent(engine::PlatformEvent& out) override {
         SDL_Event e;

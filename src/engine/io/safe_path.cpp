@@ -33,7 +33,7 @@ const char* lexicalFault(std::string_view rel) {
 void refuse(std::string_view rel, std::string_view why) {
     std::string shown;
     for (char c : rel) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    core::print("WARNING: refused the resource path \"" + shown + "\": " + std::string(why));
+    core::print("WARNING: refused the path \"" + shown + "\": " + std::string(why));
 }
 
 bool isUnder(const fs::path& inner, const fs::path& outer) {
@@ -77,6 +77,10 @@ std::optional<std::string> resolveUnder(const std::string& root, std::string_vie
 
 std::optional<std::string> safeResourcePath(const Files& files, std::string_view rel) {
     return resolveUnder(files.resourceRoot(), rel);
+}
+
+std::optional<std::string> safeDocumentsPath(const Files& files, std::string_view rel) {
+    return resolveUnder(files.documentsRoot(), rel);
 }
 
 }  // namespace engine

@@ -24,4 +24,8 @@ std::optional<std::string> resolveUnder(const std::string& root, std::string_vie
 // resolveUnder the resource folder: the path to load a data-named resource from.
 std::optional<std::string> safeResourcePath(const Files& files, std::string_view rel);
 
+// resolveUnder the documents folder: the path to write a file whose name is built from
+// data (the developer exports' language and package folders).
+std::optional<std::string> safeDocumentsPath(const Files& files, std::string_view rel);
+
 }  // namespace engine

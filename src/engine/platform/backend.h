@@ -66,6 +66,11 @@ public:
     // Waits until the clock reads at least `ms` (real: sleeps; headless: sets the clock).
     virtual void waitUntil(int64_t ms) = 0;
 
+    // The calendar time in whole seconds since 1970-01-01 UTC, for names that carry a
+    // date (the developer screenshots). Headless: a fixed start date plus the virtual
+    // clock, so that a run names its files the same way every time.
+    virtual int64_t unixTimeSeconds() = 0;
+
     // Takes the next pending event; false when there is none.
     virtual bool pollEvent(PlatformEvent& out) = 0;
 

@@ -1,9 +1,11 @@
 #include "game/lang/bf_language.h"
 
-#include <cctype>
 #include <utility>
 
 #include "core/console.h"
+#include "core/utf8.h"
+#include "engine/runtime.h"
+#include "game/devtools/store_assets.h"
 #include "game/globals.h"
 
 namespace game {
@@ -33,12 +35,6 @@ std::string lookUpWithEnglishFallback(const StringTable* table, std::string_view
     return {};
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 Language::Language(const engine::DeviceInfo& device, DiscardHiddenScreens discardHidden, LanguageTables tables)
@@ -51,7 +47,7 @@ Language::Language(const engine::DeviceInfo& device, DiscardHiddenScreens discar
 }
 
 std::string Language::languageCode(std::string_view reported) {
-    const std::string value = lower(reported);
+    const std::string value = core::asciiLower(reported);
     std::string code;
     if (value.starts_with("zh")) {
         // Only these whole values name traditional Chinese; every other Chinese form
@@ -82,6 +78,15 @@ void Language::resetLanguage(std::string_view code) {
     current_ = std::string(code);
     deviceLang = current_;
     if (discardHidden_) discardHidden_();
+}
+
+void Language::createPListStringsAndScreenshots() const {
+    static const StringTable none;
+    devtools::writeAppNameFiles(tables_.edition ? *tables_.edition : none, tables_.common ? *tables_.common : none);
+}
+
+void Language::installScreenshotKey(engine::Runtime& runtime) const {
+    runtime.addKeyListener(devtools::screenshotKey);
 }
 
 }  // namespace game

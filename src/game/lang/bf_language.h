@@ -16,6 +16,10 @@
 #include "game/lang/bf_cat_strings.h"
 #include "game/lang/bf_strings.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace game {
 
 // The tables a language object reads; the game's own unless a test passes others. A
@@ -58,6 +62,14 @@ public:
     // language, so every lookup falls back to English, and deviceLang becomes empty.
     // Discards the hidden screens; the one showing is the caller's to rebuild.
     void resetLanguage(std::string_view code = {});
+
+    // Store asset generation (desktop simulator): writes the iOS and Android app-name
+    // files of every language of the common table (game/devtools/store_assets.h).
+    void createPListStringsAndScreenshots() const;
+
+    // The language object's own key handler, installed in the desktop simulator only:
+    // the key "a" going down takes a screenshot (snapScreenshot). It never consumes keys.
+    void installScreenshotKey(engine::Runtime& runtime) const;
 
     // The current language code; empty after a switch without a code.
     const std::string& currentLanguage() const { return current_; }

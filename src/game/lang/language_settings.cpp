@@ -34,8 +34,9 @@ const Json* fieldOf(const Json& items, int itemNumber, const char* name) {
     return field == item.end() ? nullptr : &*field;
 }
 
-// A text field as shown; nothing for a type no text field has.
-std::optional<std::string> asText(const Json& value) {
+}  // namespace
+
+std::optional<std::string> fieldText(const Json& value, std::string_view separator) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number()) {
         std::optional<core::Decimal> number = core::Decimal::fromDouble(value.get<double>());
@@ -46,14 +47,13 @@ std::optional<std::string> asText(const Json& value) {
         std::string joined;
         for (const Json& part : value) {
             if (!part.is_string()) return std::nullopt;
+            if (&part != &value.front()) joined += separator;
             joined += part.get_ref<const std::string&>();
         }
         return joined;
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::string getTranslatedWord(int categoryIndex, int itemNumber) {
     core::print("word is " + std::to_string(itemNumber));
@@ -62,7 +62,7 @@ std::string getTranslatedWord(int categoryIndex, int itemNumber) {
     const int last = static_cast<int>(std::min<std::size_t>(items->size(), static_cast<std::size_t>(itemNumber)));
     for (int n = last; n >= 1; --n) {
         if (const Json* prompt = fieldOf(*items, n, "translatedText1")) {
-            if (std::optional<std::string> text = asText(*prompt)) return *text;
+            if (std::optional<std::string> text = fieldText(*prompt)) return *text;
         }
     }
     return {};
@@ -77,7 +77,7 @@ std::string getMainWord(int categoryIndex, int itemNumber) {
         if (own && own->is_string()) return own->get<std::string>();
     }
     if (const Json* answer = fieldOf(*items, itemNumber, "mainText")) {
-        if (std::optional<std::string> text = asText(*answer)) return *text + " ";
+        if (std::optional<std::string> text = fieldText(*answer)) return *text + " ";
     }
     return {};
 }

@@ -7,9 +7,18 @@
 // a list of texts (the split form of the category list, joined with nothing between the
 // parts) or a text. A field of any other type counts as missing, as does a category or
 // item that is not where it should be.
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/io/json_store.h"
 
 namespace game::languageSettings {
+
+// A text field as shown: a number in its shortest exact form, a text as it is, a list of
+// texts joined with `separator` between the parts. Nothing for any other type (or a
+// number outside the exact range).
+std::optional<std::string> fieldText(const engine::Json& value, std::string_view separator = {});
 
 // The prompt (translatedText1) of item n of category c, both counted from 1. When item n
 // has none, the nearest lower item that has one answers, so a number past the last item

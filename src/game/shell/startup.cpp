@@ -5,6 +5,7 @@
 #include "engine/io/files.h"
 #include "game/data/category_loader.h"
 #include "game/data/game_data.h"
+#include "game/devtools/dev_keys.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
@@ -40,6 +41,7 @@ void startUp(Platform& p) {
     static std::unique_ptr<Language> language;
     language = std::make_unique<Language>(p.device, [&rt] { rt.scenes().removeHidden(); });
     lang = language.get();
+    if (p.simulator) language->installScreenshotKey(rt);
 
     // 3. The edition's resource folder.
     Resource_Folder = res_algebra::resourceFolder;
@@ -99,6 +101,9 @@ void startUp(Platform& p) {
 
     // 14.
     rt.timers().performWithDelay(10, [](int) { showSplashScreen(); });
+
+    // 15. The developer keys, in the desktop simulator only.
+    if (p.simulator) rt.addKeyListener(devtools::keyIsPressed);
 }
 
 bool onBackButtonClicked(const engine::KeyEvent& e) {

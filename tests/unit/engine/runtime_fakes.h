@@ -133,6 +133,7 @@ public:
 
     int64_t nowMs() override { return clock; }
     void waitUntil(int64_t ms) override { clock = std::max(clock, ms); }
+    int64_t unixTimeSeconds() override { return clock / 1000; }
     bool pollEvent(PlatformEvent& out) override {
         if (events.empty()) return false;
         out = events.front();
