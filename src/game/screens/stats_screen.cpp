@@ -28,7 +28,7 @@ constexpr float kNameX = 10, kNameSize = 15;
 constexpr float kNameMaxWidth = kFirstColumnX - kColumnStep / 2 - kNameX - 4;
 constexpr float kCellSize = 12;
 constexpr float kNoRecordSize = 25;
-constexpr float kListHeight = 160;  // the scrolling list (as tall as maskScore.png): five rows and half the sixth
+constexpr float kListHeight = 160;  // the scrolling list (maskScore.png's height): five rows and half the sixth
 constexpr float kExtraPerScore = 14;             // room below the scrolling rows per score
 constexpr int64_t kFadeInMs = 500, kFadeOutMs = 500;
 
@@ -94,7 +94,7 @@ void StatsScreen::create() {
             if (levelScore(category, level) != 0) ++scored;
 
     engine::ScrollViewOptions o;
-    o.width = static_cast<float>(_W);
+    o.width = static_cast<float>(_W - 2 * _X);  // the visible screen's width
     o.height = kListHeight;
     o.maskFile = imagePath("maskScore.png");
     // The room is kept for the whole run. It never grows beyond what leaves the last row
@@ -104,7 +104,7 @@ void StatsScreen::create() {
     auto& list = v.create<engine::ScrollView>(platform().runtime.graphics(), std::move(o));
     list.name = "stats_scroll";
     list.anchorX = list.anchorY = 0;
-    list.x = 0, list.y = kListTop;
+    list.x = static_cast<float>(_X), list.y = kListTop;
     list.isVisible = false;
     scroll_ = list;
 
@@ -142,9 +142,13 @@ void StatsScreen::buildRows() {
         const std::string prefix = "stats_row" + std::to_string(++rowCount_);
         auto& row = parent.create<engine::Group>();
         row.name = prefix;
+        // In the list, whose left edge is the visible screen's, rows keep content x.
+        row.x = scrolling ? -list->x : 0.f;
         row.y = top + static_cast<float>(rowCount_ - 1) * (kRowHeight + kRowGap);
-        auto& bar = row.create<engine::Rect>(static_cast<float>(_W), kRowHeight, kBarColor);
+        // Across the whole visible screen, also where it is wider than the content.
+        auto& bar = row.create<engine::Rect>(static_cast<float>(_W - 2 * _X), kRowHeight, kBarColor);
         bar.anchorX = bar.anchorY = 0;
+        bar.x = static_cast<float>(_X);
         bar.cornerRadius = 6;
         const float mid = kRowHeight / 2;
         auto& name = addText(row, prefix + "_name", oneLine(textField(category, "name")), kNameSize, kNameBlue, 0, mid);

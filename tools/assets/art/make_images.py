@@ -483,15 +483,16 @@ def butterfly(doc, transform=None):
     return group(parts, transform=transform)
 
 
-@recipe(IMG + "maskScore.png", 480, 160)
+@recipe(IMG + "maskScore.png", 640, 160)
 def mask_score():
-    """Mask of the scrolling score list (white shows, black hides): the list's
-    full width, fading out over its top and bottom few points so rows slide
-    softly in and out of sight."""
-    doc = Doc(480, 160)
+    """Mask of the scrolling score list (white shows, black hides): as wide as
+    the widest letterboxed screen (the background's 640 points), fading out
+    over its top and bottom few points so rows slide softly in and out of
+    sight."""
+    doc = Doc(640, 160)
     fade = doc.linear([(0, "#000000", 1), (0.04, WHITE, 1), (0.96, WHITE, 1), (1, "#000000", 1)],
                       x1=0, y1=0, x2=0, y2=1)
-    doc.add(rect(0, 0, 480, 160, fill=fade))
+    doc.add(rect(0, 0, 640, 160, fill=fade))
     return doc
 
 
