@@ -59,6 +59,12 @@ const engine::Json& categoriesOf(const engine::Json& record) {
     return it != record.end() && it->is_array() ? *it : none;
 }
 
+bool hasScore(const engine::Json& category) {
+    for (int level = 1; level <= kLevelsPerCategory; ++level)
+        if (levelScore(category, level) != 0) return true;
+    return false;
+}
+
 float columnX(int level) { return kFirstColumnX + kColumnStep * static_cast<float>(level - 1); }
 
 // The score as every number is shown: shortest exact decimal, no point when whole.
@@ -120,25 +126,18 @@ void StatsScreen::buildRows() {
         if (auto* r = row.get()) r->removeSelf();
     rows_.clear();
     rowCount_ = 0;
-    if (auto* none = noRecord_.get()) none->alpha = 0;
 
     engine::ScrollView* list = scroll_.get();
     // Count first, so that each row is made straight in its parent.
     int kept = 0;
     for (const engine::Json& category : categoriesOf(gameData))
-        for (int level = 1; level <= kLevelsPerCategory; ++level)
-            if (levelScore(category, level) != 0) {
-                ++kept;
-                break;
-            }
+        if (hasScore(category)) ++kept;
     const bool scrolling = list && kept > kFixedRows;
     engine::Group& parent = scrolling ? list->content() : view();
     const float top = scrolling ? 0.f : kListTop;
 
     for (const engine::Json& category : categoriesOf(gameData)) {
-        bool any = false;
-        for (int level = 1; level <= kLevelsPerCategory && !any; ++level) any = levelScore(category, level) != 0;
-        if (!any) continue;  // no score anywhere: no row
+        if (!hasScore(category)) continue;  // no score anywhere: no row
         const std::string prefix = "stats_row" + std::to_string(++rowCount_);
         auto& row = parent.create<engine::Group>();
         row.name = prefix;
