@@ -87,6 +87,7 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
             rt.injectTouch(engine::TouchPhase::Ended, c.x2, c.y2);
             return "";
         }
+        case K::Wheel: rt.injectWheel(c.x, c.y, c.notches); return "";
         case K::Key:
             if (c.keyPhase != 2) rt.injectKey(c.name, true);
             if (c.keyPhase != 1) rt.injectKey(c.name, false);

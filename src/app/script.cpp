@@ -72,6 +72,13 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
                    ? ""
                    : "drag X1 Y1 X2 Y2 MS takes four numbers and a whole number";
     }
+    if (cmd == "wheel") {
+        c.kind = K::Wheel;
+        if (auto e = expect(3, "wheel X Y NOTCHES"); !e.empty()) return e;
+        return toNumber(w[1], c.x) && toNumber(w[2], c.y) && toNumber(w[3], c.notches)
+                   ? ""
+                   : "wheel X Y NOTCHES takes three numbers";
+    }
     if (cmd == "key") {
         c.kind = K::Key;
         if (n < 1 || n > 2) return "usage: key NAME [down|up]";

@@ -9,12 +9,13 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit };
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit };
     Kind kind = Kind::Wait;
     int line = 0;                 // 1-based line in the file
     long long ms = 0;             // wait, sleep, drag
     std::string name;             // tap NAME, key NAME, screenshot/dump FILE
     float x = 0, y = 0, x2 = 0, y2 = 0;
+    float notches = 0;            // wheel
     engine::TouchPhase phase = engine::TouchPhase::Began;
     int keyPhase = 0;             // key: 0 down then up, 1 down, 2 up
     int button = 0;               // alert N

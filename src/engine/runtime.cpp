@@ -132,6 +132,12 @@ void Runtime::handle(const PlatformEvent& ev) {
         case PlatformEvent::Type::Resume: emitLifecycle(LifecycleType::Resume); break;
         case PlatformEvent::Type::Quit: exitApp(); break;
         case PlatformEvent::Type::Resized: gfx_.updateViewport(); break;
+        case PlatformEvent::Type::Wheel: {
+            gfx_.updateViewport();
+            const PointF p = gfx_.viewport().toContent(ev.x, ev.y);
+            dispatchWheel(p.x, p.y, ev.wheel);
+            break;
+        }
     }
 }
 
@@ -159,6 +165,12 @@ void Runtime::dispatchKey(const std::string& name, bool down) {
     key_.keyName = name;
     key_.phase = down ? "down" : "up";
     keys_.dispatch(key_);
+}
+
+void Runtime::dispatchWheel(float x, float y, float notches) {
+    // An open alert is modal: nothing below it scrolls.
+    if (topAlert()) return;
+    touches_.dispatchWheel(*stage_, x, y, notches);
 }
 
 void Runtime::emitLifecycle(LifecycleType type) { lifecycle_.dispatch(LifecycleEvent{type}); }
@@ -282,6 +294,10 @@ void Runtime::injectKey(const std::string& name, bool down) {
         DispatchScope scope;
         dispatchKey(name, down);
     });
+}
+
+void Runtime::injectWheel(float contentX, float contentY, float notches) {
+    guarded("wheel", [&] { dispatchWheel(contentX, contentY, notches); });
 }
 
 void Runtime::injectLifecycle(LifecycleType type) {

@@ -5,7 +5,7 @@
 //
 // One frame() does, in this order: read the clock; take the backend's events (touches
 // → display objects, keys → key listeners, F11 toggles full screen, suspend/resume/quit →
-// lifecycle listeners); run the frame services (audio, HTTP); timers; tweens; sprites and
+// lifecycle listeners, the mouse wheel → wheel listeners); run the frame services (audio, HTTP); timers; tweens; sprites and
 // scroll views; enter-frame listeners; the pending scene change; then render (stage,
 // then alerts on top, then requested screenshots) and show the frame.
 #include <cstdint>
@@ -138,12 +138,14 @@ public:
     // Input for the script driver, handled at once like the backend's.
     void injectTouch(TouchPhase phase, float contentX, float contentY);
     void injectKey(const std::string& name, bool down);
+    void injectWheel(float contentX, float contentY, float notches);
     void injectLifecycle(LifecycleType type);
 
 private:
     void handle(const PlatformEvent& ev);
     void dispatchTouch(TouchPhase phase, float x, float y);
     void dispatchKey(const std::string& name, bool down);
+    void dispatchWheel(float x, float y, float notches);
     void emitLifecycle(LifecycleType type);
     bool render();  // false when a screenshot could not be saved
     AlertDialog* topAlert() const;

@@ -55,11 +55,11 @@ def start_twice(exe):
 def credits_by_language(exe):
     es = Game(exe).run([HOME, "tap credits", "wait 400", "dump d", "quit"], "--lang", "es-ES").dumps["d"]
     check(obj(es, "credits")["alpha"] == 0, "no credits in Spanish")
-    check(not any("'credit'" in line for line in es["console"]), "the hidden credits button takes no tap")
+    check(es["scene"] == "home", "the hidden credits button takes no tap")
     check(obj(es, "start_label")["text"] != "START", "Spanish labels")
     check(obj(es, "title")["file"] == "res_algebra/images/home_text_es.png", "the Spanish title")
     en = Game(exe).run([HOME, "tap credits", "wait 400", "dump d", "quit"]).dumps["d"]
-    check(any("'credit'" in line for line in en["console"]), "credits asked for in English")
+    check(en["scene"] == "credit", "credits shown in English")
     fr = Game(exe).run([HOME, "dump d", "quit"], "--lang", "fr-FR").dumps["d"]
     check(obj(fr, "title")["file"] == "res_algebra/images/home_text.png", "no French title: the English one")
 

@@ -145,6 +145,21 @@ bool EventTranslator::translate(const SDL_Event& e, engine::PlatformEvent& out) 
         mouseDown_ = false;
         return touch(TouchPhase::Ended, e.button.x * sx_, e.button.y * sy_, out);
 
+    // The wheel scrolls what is under the pointer; a "flipped" wheel (natural scrolling)
+    // reports the opposite sign, so it is turned back to one meaning.
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        float notches = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) return false;
+        out = engine::PlatformEvent{};
+        out.type = Type::Wheel;
+        out.x = static_cast<float>(e.wheel.mouseX) * sx_;
+        out.y = static_cast<float>(e.wheel.mouseY) * sy_;
+        out.wheel = notches;
+        return true;
+    }
+
     // One finger at a time: the first one down is the pointer until it lifts.
     case SDL_FINGERDOWN:
         if (finger_ || mouseDown_) return false;

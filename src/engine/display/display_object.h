@@ -23,6 +23,7 @@ class DisplayObject : public Trackable {
 public:
     using TouchFn = std::function<bool(TouchEvent&)>;  // true = handled, stops propagation
     using TapFn = std::function<bool(TapEvent&)>;
+    using WheelFn = std::function<bool(WheelEvent&)>;
 
     DisplayObject() = default;
     ~DisplayObject() override;
@@ -78,6 +79,12 @@ public:
     bool hasTapListener() const { return !tap_.empty(); }
     bool dispatchTouch(TouchEvent& e) { return touch_.dispatch(e); }
     bool dispatchTap(TapEvent& e) { return tap_.dispatch(e); }
+    // Mouse-wheel listeners: the wheel goes to the front-most object under the pointer
+    // that has one, like a touch.
+    ListenerId addWheelListener(WheelFn fn) { return wheel_.add(std::move(fn)); }
+    bool removeWheelListener(ListenerId id) { return wheel_.remove(id); }
+    bool hasWheelListener() const { return !wheel_.empty(); }
+    bool dispatchWheel(WheelEvent& e) { return wheel_.dispatch(e); }
 
     // Draws the object's own content (not its children) through `toPixels` (local space →
     // canvas pixels) at `opacity` (alpha multiplied down the tree).
@@ -94,6 +101,7 @@ private:
     Group* parent_ = nullptr;
     ListenerList<TouchFn> touch_;
     ListenerList<TapFn> tap_;
+    ListenerList<WheelFn> wheel_;
 };
 
 // Marks a dispatch in progress: objects removed meanwhile are freed when the outermost

@@ -53,6 +53,11 @@ void Text::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
     const float room = wrap_ > 0 ? wrap_ - w : 0;
     const float x0 = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? room / 2 : room;
     const RectF src{0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+    if (shadowColor.a > 0) {
+        const float d = shadowOffset;
+        canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0 + d, d, w, h}),
+                           {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * opacity});
+    }
     canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0, 0, w, h}),
                        {fillColor.r, fillColor.g, fillColor.b, fillColor.a * opacity});
 }

@@ -16,6 +16,11 @@ public:
          TextAlign align = TextAlign::Left);
 
     Color fillColor;
+    // A copy of the text drawn first, `shadowOffset` points down and to the right, in
+    // this colour, so that light text reads on a light background. Transparent (the
+    // default): no shadow.
+    Color shadowColor{0, 0, 0, 0};
+    float shadowOffset = 1;
 
     const std::string& text() const { return text_; }
     void setText(std::string_view text);

@@ -13,7 +13,7 @@ void TouchEvent::setFocus(DisplayObject* obj) const {
 
 TouchDispatcher::TouchDispatcher() { scratch_.reserve(32); }
 
-void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent, PointF p, bool taps,
+void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want,
                               Candidates& out) {
     if ((!obj.isVisible || obj.alpha <= 0) && !obj.isHitTestable) return;
     const Affine m = parentToContent * obj.localTransform();
@@ -23,9 +23,12 @@ void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent,
     if (Group* g = obj.asGroup()) {
         const auto clip = g->clipRect();
         if (clip && !contains(*clip, local)) return;
-        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, taps, out);
+        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, want, out);
     }
-    if ((taps ? obj.hasTapListener() : obj.hasTouchListener()) && obj.hitLocal(local)) out.emplace_back(obj);
+    const bool listens = want == Want::Tap     ? obj.hasTapListener()
+                         : want == Want::Wheel ? obj.hasWheelListener()
+                                               : obj.hasTouchListener();
+    if (listens && obj.hitLocal(local)) out.emplace_back(obj);
 }
 
 void TouchDispatcher::dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time) {
@@ -65,7 +68,7 @@ bool TouchDispatcher::deliver(DisplayObject& root, TouchEvent& e, Candidates& sc
     }
     focus_.reset();
     scratch.clear();
-    collect(root, Affine{}, {e.x, e.y}, false, scratch);
+    collect(root, Affine{}, {e.x, e.y}, Want::Touch, scratch);
     for (const auto& h : scratch) {
         DisplayObject* obj = h.get();
         if (!obj || !obj->isInside(root)) continue;  // removed by an earlier listener
@@ -77,13 +80,26 @@ bool TouchDispatcher::deliver(DisplayObject& root, TouchEvent& e, Candidates& sc
 
 void TouchDispatcher::deliverTap(DisplayObject& root, float x, float y, Candidates& scratch) {
     scratch.clear();
-    collect(root, Affine{}, {x, y}, true, scratch);
+    collect(root, Affine{}, {x, y}, Want::Tap, scratch);
     TapEvent t{x, y, 1, nullptr};
     for (const auto& h : scratch) {
         DisplayObject* obj = h.get();
         if (!obj || !obj->isInside(root) || !obj->containsContentPoint(xStart_, yStart_)) continue;
         t.target = obj;
         if (obj->dispatchTap(t)) return;
+    }
+}
+
+void TouchDispatcher::dispatchWheel(DisplayObject& root, float x, float y, float notches) {
+    DispatchScope scope;
+    Candidates found;  // a wheel listener may dispatch a touch, which uses scratch_
+    collect(root, Affine{}, {x, y}, Want::Wheel, found);
+    WheelEvent w{x, y, notches, nullptr};
+    for (const auto& h : found) {
+        DisplayObject* obj = h.get();
+        if (!obj || !obj->isInside(root)) continue;
+        w.target = obj;
+        if (obj->dispatchWheel(w)) return;
     }
 }
 

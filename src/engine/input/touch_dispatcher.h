@@ -21,6 +21,11 @@ public:
     // One touch event at content coordinates, for the tree under `root`.
     void dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time);
 
+    // One turn of the mouse wheel at content coordinates: to the front-most object under
+    // it with a wheel listener (then the next, while listeners return false). Touch
+    // focus does not matter: the wheel goes where the pointer is.
+    void dispatchWheel(DisplayObject& root, float x, float y, float notches);
+
     void setFocus(DisplayObject* obj) { focus_ = obj; }
     DisplayObject* focus() const { return focus_.get(); }
     // Ends the current touch: the focused object gets a cancelled event.
@@ -32,7 +37,8 @@ public:
 
 private:
     using Candidates = std::vector<Handle<DisplayObject>>;
-    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, bool taps, Candidates& out);
+    enum class Want { Touch, Tap, Wheel };
+    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want, Candidates& out);
     bool deliver(DisplayObject& root, TouchEvent& e, Candidates& scratch);
     void deliverTap(DisplayObject& root, float x, float y, Candidates& scratch);
 

@@ -33,6 +33,13 @@ struct TapEvent {
     DisplayObject* target = nullptr;
 };
 
+// A turn of the mouse wheel over an object (see PlatformEvent::wheel for `notches`).
+struct WheelEvent {
+    float x = 0, y = 0;
+    float notches = 0;
+    DisplayObject* target = nullptr;
+};
+
 inline const char* phaseName(TouchPhase p) {
     switch (p) {
         case TouchPhase::Began: return "began";

@@ -20,12 +20,16 @@ struct PlatformEvent {
         Resume,    // it came back
         Quit,      // the user closed the window
         Resized,   // the drawable size changed; the canvas already has the new size
+        Wheel,     // x, y (the pointer), wheel
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;
     float x = 0, y = 0;
     std::string key;
     bool down = true;
+    // Wheel: notches turned (fractions from smooth wheels and touchpads), positive away
+    // from the user, which scrolls a list towards its top.
+    float wheel = 0;
 };
 
 struct DeviceInfo {

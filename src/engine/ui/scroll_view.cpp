@@ -13,6 +13,7 @@ constexpr float kMaxVelocity = 5;        // points per ms
 constexpr float kSlideTimeConstant = 325;  // ms for a released drag to lose ~2/3 of its speed
 constexpr float kSpringTimeConstant = 90;  // ms for an overscroll to shrink to ~1/3
 constexpr int64_t kStaleMove = 100;        // ms without motion before release: no slide
+constexpr float kWheelTimeConstant = 45;   // ms for a wheel glide to cover ~2/3 of its way
 }  // namespace
 
 ScrollView::ScrollView(Graphics& gfx, ScrollViewOptions o)
@@ -31,6 +32,7 @@ ScrollView::ScrollView(Graphics& gfx, ScrollViewOptions o)
     bg.anchorX = bg.anchorY = 0;
     content_ = &create<Group>();
     addTouchListener([this](TouchEvent& e) { return onTouch(e); });
+    addWheelListener([this](WheelEvent& e) { return onWheel(e); });
     lastAdvance_ = gfx_.clock().now();
     gfx_.clock().add(this);
 }
@@ -47,13 +49,13 @@ float ScrollView::minScrollY() const {
 
 void ScrollView::scrollTo(float offset) {
     content_->y = std::clamp(offset, minScrollY(), 0.f);
-    moving_ = false;
+    moving_ = wheeling_ = false;
     velocity_ = 0;
 }
 
 void ScrollView::beginDrag(const TouchEvent& e) {
     dragging_ = true;
-    moving_ = false;
+    moving_ = wheeling_ = false;
     velocity_ = 0;
     grabY_ = content_->y - (e.y - e.yStart);
     lastY_ = e.y;
@@ -90,9 +92,30 @@ bool ScrollView::onTouch(TouchEvent& e) {
     return true;
 }
 
+bool ScrollView::onWheel(const WheelEvent& e) {
+    const float lo = minScrollY();
+    if (dragging_ || lo >= 0) return false;  // nothing to scroll: let it pass on
+    // Further notches during a glide add to where it is heading.
+    const float from = wheeling_ ? wheelTarget_ : std::clamp(content_->y, lo, 0.f);
+    wheelTarget_ = std::clamp(from + e.notches * kWheelStep, lo, 0.f);
+    wheeling_ = true;
+    moving_ = false;
+    velocity_ = 0;
+    return true;
+}
+
 void ScrollView::advance(int64_t now) {
     const auto dt = static_cast<float>(std::clamp<int64_t>(now - lastAdvance_, 0, 50));
     lastAdvance_ = now;
+    if (wheeling_) {
+        float offset = wheelTarget_ + (content_->y - wheelTarget_) * std::exp(-dt / kWheelTimeConstant);
+        if (std::fabs(offset - wheelTarget_) < 0.5f) {
+            offset = wheelTarget_;
+            wheeling_ = false;
+        }
+        content_->y = offset;
+        return;
+    }
     if (dragging_ || !moving_) return;
     float offset = content_->y;
     const float lo = minScrollY();

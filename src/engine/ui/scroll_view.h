@@ -4,6 +4,8 @@
 // down; dragged past an end the content follows at half the distance and springs back.
 // Children are clipped to the view (or to the mask image's rectangle, centred on it).
 // A touch that moves less than the tap tolerance still taps the content under it.
+// The mouse wheel over the view glides the content kWheelStep points per notch, within
+// the scroll range.
 #include <string>
 
 #include "engine/anim/frame_clock.h"
@@ -21,6 +23,8 @@ struct ScrollViewOptions {
 
 class ScrollView : public Group, private FrameClient {
 public:
+    static constexpr float kWheelStep = 40;  // points per notch of the wheel
+
     ScrollView(Graphics& gfx, ScrollViewOptions options);
     ~ScrollView() override;
 
@@ -29,7 +33,7 @@ public:
     float scrollY() const;
     void scrollTo(float offset);  // clamped to the scroll range, stops any motion
     float minScrollY() const;
-    bool isMoving() const { return dragging_ || moving_; }
+    bool isMoving() const { return dragging_ || moving_ || wheeling_; }
 
     // Continues a touch that began on one of the items as a drag of the view.
     void takeFocus(const TouchEvent& e);
@@ -39,6 +43,7 @@ public:
 
 private:
     bool onTouch(TouchEvent& e);
+    bool onWheel(const WheelEvent& e);
     void beginDrag(const TouchEvent& e);
     void advance(int64_t now) override;
 
@@ -46,7 +51,8 @@ private:
     float w_, h_, extra_;
     RectF clip_;
     Group* content_ = nullptr;
-    bool dragging_ = false, moving_ = false;
+    bool dragging_ = false, moving_ = false, wheeling_ = false;
+    float wheelTarget_ = 0;  // where a wheel glide ends
     float grabY_ = 0, lastY_ = 0, velocity_ = 0;  // velocity in points per ms
     int64_t lastTime_ = 0, lastAdvance_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/anim/tween.h"
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/io/safe_path.h"
@@ -183,16 +182,10 @@ void HomeScreen::toggleSound() {
 }
 
 void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
-    engine::TweenParams fade;
-    fade.alpha = 0;
-    fade.time = ms;
-    const std::string target = scene;
-    fade.onComplete = [this, target, reenableStart] {
-        platform().runtime.scenes().gotoScene(target, engine::Effect::Fade, 20);
+    fadeOutThenGo(view(), ms, scene, 20, [this, reenableStart] {
         if (reenableStart)
             if (auto* b = start_.get()) b->setEnabled(true);
-    };
-    platform().runtime.tweens().to(view(), std::move(fade));
+    });
 }
 
 void HomeScreen::show(engine::Phase phase) {
@@ -200,11 +193,7 @@ void HomeScreen::show(engine::Phase phase) {
     if (phase != engine::Phase::Did) return;
     gAnalytics::track("Home");
     platform().audio.pause(natureMusicChannel);
-    view().alpha = 0;
-    engine::TweenParams in;
-    in.alpha = 1;
-    in.time = 500;
-    platform().runtime.tweens().to(view(), std::move(in));
+    fadeIn(view(), 500);
     if (auto* layer = bubble_group.get()) layer->alpha = 1;
     showSoundFace();
 }

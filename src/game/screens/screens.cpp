@@ -3,14 +3,20 @@
 #include <memory>
 
 #include "game/devtools/test_screen.h"
-#include "game/platform.h"
 #include "game/globals.h"
+#include "game/platform.h"
+#include "game/screens/credits_screen.h"
 #include "game/screens/home_screen.h"
+#include "game/screens/settings_screen.h"
+#include "game/screens/stats_screen.h"
 
 namespace game {
 
 void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("home", [] { return std::make_unique<HomeScreen>(); });
+    scenes.registerScene("Settings", [] { return std::make_unique<SettingsScreen>(); });
+    scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
+    scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
     // The audio test is a developer tool: it exists in the desktop simulator only.
     if (platform().simulator)
         scenes.registerScene("test", [] { return std::make_unique<devtools::TestScreen>(); });

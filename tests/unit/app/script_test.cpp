@@ -16,6 +16,7 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
         "tap 240 160.5\n"
         "touch moved 1 2\n"
         "drag 10 20 30 40 250\n"
+        "wheel 240 160 -1.5\n"
         "key back\n"
         "key a up\n"
         "suspend\nresume\n"
@@ -24,7 +25,7 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
         "dump state.json\n"
         "quit\n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.commands.size(), 14u);
+    ASSERT_EQ(s.commands.size(), 15u);
     EXPECT_EQ(s.commands[0].kind, Kind::Wait);
     EXPECT_EQ(s.commands[0].ms, 100);
     EXPECT_EQ(s.commands[0].line, 2);
@@ -37,11 +38,13 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(s.commands[5].kind, Kind::Drag);
     EXPECT_FLOAT_EQ(s.commands[5].y2, 40);
     EXPECT_EQ(s.commands[5].ms, 250);
-    EXPECT_EQ(s.commands[6].keyPhase, 0);
-    EXPECT_EQ(s.commands[7].keyPhase, 2);
-    EXPECT_EQ(s.commands[10].button, 2);
-    EXPECT_EQ(s.commands[12].name, "state.json");
-    EXPECT_EQ(s.commands[13].kind, Kind::Quit);
+    EXPECT_EQ(s.commands[6].kind, Kind::Wheel);
+    EXPECT_FLOAT_EQ(s.commands[6].notches, -1.5f);
+    EXPECT_EQ(s.commands[7].keyPhase, 0);
+    EXPECT_EQ(s.commands[8].keyPhase, 2);
+    EXPECT_EQ(s.commands[11].button, 2);
+    EXPECT_EQ(s.commands[13].name, "state.json");
+    EXPECT_EQ(s.commands[14].kind, Kind::Quit);
 }
 
 TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
@@ -60,6 +63,7 @@ TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
         {"alert 0\n", "script line 1: alert N takes a button number from 1"},
         {"\n\nquit now\n", "script line 3: usage: quit"},
         {"drag 1 2 3 4\n", "script line 1: usage: drag X1 Y1 X2 Y2 MS"},
+        {"wheel 1 2 up\n", "script line 1: wheel X Y NOTCHES takes three numbers"},
     };
     for (const auto& c : cases) {
         const auto s = app::parseScript(c.text);

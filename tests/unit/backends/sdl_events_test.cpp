@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -137,6 +138,17 @@ SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
     return e;
 }
 
+SDL_Event wheel(float notches, int x, int y, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = notches;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
 SDL_Event plain(Uint32 type) {
     SDL_Event e{};
     e.type = type;
@@ -156,6 +168,11 @@ std::string describe(const PlatformEvent& e) {
     case Type::Resume: return "resume";
     case Type::Quit: return "quit";
     case Type::Resized: return "resized";
+    case Type::Wheel: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "wheel %g at %d,%d", e.wheel, int(e.x), int(e.y));
+        return buf;
+    }
     }
     return "?";
 }
@@ -203,6 +220,9 @@ TEST(SdlEvents, SequencesBecomeTheEngineEvents) {
          {key(true, SDLK_ESCAPE), key(true, SDLK_ESCAPE, true), key(false, SDLK_ESCAPE), key(true, SDLK_F11),
           key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_UNKNOWN)},
          {"key back down", "key back up", "key f11 down", "key a down", "key a up"}},
+        {"the wheel at the pointer, a flipped wheel turned back, no turn dropped",
+         {wheel(1, 10, 20), wheel(-0.5f, 30, 40), wheel(2, 5, 5, true), wheel(0, 1, 1)},
+         {"wheel 1 at 20,40", "wheel -0.5 at 60,80", "wheel -2 at 10,10"}},
         {"quit and resize",
          {plain(SDL_QUIT), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(SDL_WINDOWEVENT_RESIZED),
           windowEvent(SDL_WINDOWEVENT_MOVED)},

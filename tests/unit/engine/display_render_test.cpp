@@ -159,6 +159,25 @@ TEST_F(DisplayRender, WrappedTextIsAsWideAsItsWrapWidthAndAlignsWithin) {
     expectPoint(h.canvas().texturesOf("ab")[0].quad.p[0], 80, 0);
 }
 
+TEST_F(DisplayRender, ATextShadowIsDrawnFirstOffsetAndFadesWithTheText) {
+    auto& t = h.rt.stage().create<Text>(h.gfx(), "ab", "marker", 20);
+    t.anchorX = t.anchorY = 0;
+    t.alpha = 0.5f;
+    h.step();
+    ASSERT_EQ(h.canvas().texturesOf("ab").size(), 1u);  // no shadow by default
+    t.shadowColor = {0, 0, 0.5f, 0.8f};
+    t.shadowOffset = 2;
+    t.fillColor = {1, 1, 1, 1};
+    h.step();
+    const auto draws = h.canvas().texturesOf("ab");
+    ASSERT_EQ(draws.size(), 2u);
+    expectPoint(draws[0].quad.p[0], 2, 2);
+    EXPECT_FLOAT_EQ(draws[0].color.a, 0.4f);
+    EXPECT_FLOAT_EQ(draws[0].color.b, 0.5f);
+    expectPoint(draws[1].quad.p[0], 0, 0);
+    EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);
+}
+
 TEST_F(DisplayRender, RoundedRectanglesStayInsideTheirBounds) {
     auto& r = h.rt.stage().create<Rect>(100, 40, Color{1, 1, 1, 1});
     r.anchorX = r.anchorY = 0;

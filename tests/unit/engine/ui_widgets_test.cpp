@@ -170,6 +170,26 @@ TEST_F(ScrollTest, PullingPastAnEndStretchesAndSpringsBack) {
     EXPECT_FLOAT_EQ(view->scrollY(), -220);
 }
 
+TEST_F(ScrollTest, TheWheelGlidesByNotchesWithinTheRangeWhereThePointerIs) {
+    h.rt.injectWheel(200, 100, -1);
+    h.rt.injectWheel(200, 100, -1);  // during the glide: adds to its goal
+    h.step(16);
+    EXPECT_LT(view->scrollY(), 0);
+    EXPECT_GT(view->scrollY(), -80);  // on its way, not there at once
+    h.run(500);
+    EXPECT_FLOAT_EQ(view->scrollY(), -2 * ScrollView::kWheelStep);
+    h.rt.injectWheel(200, 100, -20);
+    h.run(500);
+    EXPECT_FLOAT_EQ(view->scrollY(), -220);  // never past the end
+    h.rt.injectWheel(50, 100, 3);  // beside the view: nothing moves
+    h.run(500);
+    EXPECT_FLOAT_EQ(view->scrollY(), -220);
+    h.rt.injectWheel(200, 100, 0.5f);  // a touchpad's half notch
+    h.run(500);
+    EXPECT_FLOAT_EQ(view->scrollY(), -200);
+    EXPECT_FALSE(view->isMoving());
+}
+
 TEST_F(ScrollTest, ContentOutsideTheViewIsClippedAndTakesNoTouch) {
     h.step();
     ASSERT_FALSE(h.canvas().clips.empty());

@@ -483,11 +483,16 @@ def butterfly(doc, transform=None):
     return group(parts, transform=transform)
 
 
-@recipe(IMG + "maskScore.png", 480, 220)
+@recipe(IMG + "maskScore.png", 640, 160)
 def mask_score():
-    doc = Doc(480, 220)
-    doc.add(rect(0, 0, 480, 220, fill="#000000"))
-    doc.add(rect(4, 4, 472, 212, fill=WHITE))
+    """Mask of the scrolling score list (white shows, black hides): as wide as
+    the widest letterboxed screen (the background's 640 points), fading out
+    over its top and bottom few points so rows slide softly in and out of
+    sight."""
+    doc = Doc(640, 160)
+    fade = doc.linear([(0, "#000000", 1), (0.04, WHITE, 1), (0.96, WHITE, 1), (1, "#000000", 1)],
+                      x1=0, y1=0, x2=0, y2=1)
+    doc.add(rect(0, 0, 640, 160, fill=fade))
     return doc
 
 
@@ -680,25 +685,44 @@ def credit():
     card = rect(4, 4, 322, 216, rx=26)
     doc.add(rect(4, 7, 322, 216, rx=26, fill=NAVY, opacity=0.25,
                  filter=doc.blur(2.5)))
-    inside = [scenery(doc, 330, 224, 5, bright=0.25, keep_clear=(165, 120, 150, 90))]
-    for fx, fy, fr, tint in ((0.09, 0.2, 14, "#ffa9d8"), (0.91, 0.78, 17, "#8fd6f6"),
-                             (0.84, 0.16, 9, "#b9b0ff"), (0.13, 0.84, 8, "#8eeedc")):
+    inside = [scenery(doc, 330, 224, 5, bright=0.45, keep_clear=(165, 120, 150, 95))]
+    # the bubbles and the butterfly keep to the margins, clear of the lines
+    for fx, fy, fr, tint in ((0.09, 0.2, 14, "#ffa9d8"), (0.945, 0.56, 11, "#8fd6f6"),
+                             (0.84, 0.16, 9, "#b9b0ff"), (0.06, 0.63, 7, "#8eeedc")):
         inside.append(soap_bubble(doc, 330 * fx, 224 * fy, fr, tint=tint, phase=fx))
-    inside.append(butterfly(doc, "translate(262 182) rotate(-12 15 12)"))
+    inside.append(butterfly(doc, "translate(196 141) rotate(-12 15 12) scale(0.8)"))
     doc.add(group(inside, clip_path=doc.clip(card)))
     doc.add(rect(4, 4, 322, 216, rx=26, fill="none", stroke=WHITE, stroke_width=5))
     doc.add(rect(1.5, 1.5, 327, 221, rx=28.5, fill="none", stroke="#5b8fd6",
                  stroke_width=2.2))
-    doc.add(bubbly_line(doc, "Algebra Frothwell", 165, 70, 30, 250,
+    doc.add(bubbly_line(doc, "Algebra Frothwell", 165, 50, 27, 250,
                         "#ffe651", "#ff9419", 2))
-    lines = ["Made by the Frothwell team", "Art & sound: made in-house",
-             "Fonts: see res/fonts"]
-    for i, text in enumerate(lines):
-        line = textpath.layout(font_stack(), text, 15.5)
-        doc.add(path(line.d, fill=INK,
-                     transform="translate(%s %s)" % (n(165 - line.width / 2.0),
-                                                     n(118 + i * 29))))
+    # (text, size, bold, gap above): who made the game and what it is built from,
+    # with the fonts' licences as res/fonts/README.md gives them.
+    lines = [("Made by the Algebra Frothwell team", 13, True, 0),
+             ("Pictures drawn and music and sounds made", 10.5, False, 8),
+             ("by the team with its own synthesiser", 10.5, False, 0),
+             ("Spoken equations: espeak-ng", 10.5, False, 0),
+             ("Fonts", 11.5, True, 6),
+             ("Comfortaa \u2013 SIL Open Font License 1.1", 10, False, 0),
+             ("DejaVu Sans \u2013 Bitstream Vera licence", 10, False, 0),
+             ("WenQuanYi Micro Hei \u2013 Apache 2.0 or GPL 3+", 10, False, 0)]
+    y = 82
+    for text, size, bold, gap in lines:
+        y += gap
+        stack = font_stack() if bold else regular_font_stack()
+        line = textpath.layout(stack, text, size)
+        doc.add(path(line.d, fill=INK if bold else "#24477f",
+                     transform="translate(%s %s)" % (n(165 - line.width / 2.0), n(y))))
+        y += size * 1.45
     return doc
+
+
+def regular_font_stack():
+    d = style.FONT_DIR
+    return [(os.path.join(d, "marker.ttf"), 0),
+            (os.path.join(d, "fallback.ttf"), 0),
+            (os.path.join(d, "cjk.ttc"), 0)]
 
 
 # splash screens --------------------------------------------------------------

@@ -1,0 +1,173 @@
+#include "game/screens/settings_screen.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/tween.h"
+#include "engine/display/image.h"
+#include "engine/display/text.h"
+#include "engine/runtime.h"
+#include "engine/ui/push_button.h"
+#include "game/data/game_data.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/platform.h"
+#include "game/screens/screen_kit.h"
+#include "game/shell/analytics.h"
+
+namespace game {
+namespace {
+
+constexpr float kBubbleWidth = 75, kBubbleHeight = 71;
+constexpr float kBubbleStep = 110;  // centre to centre of neighbouring bubbles
+constexpr float kButterflyWidth = 30, kButterflyHeight = 24;
+constexpr float kLabelSize = 15;
+constexpr float kLabelMaxWidth = 68;  // a long language name shrinks to stay on its bubble
+constexpr float kPrivacySize = 15;
+
+struct Difficulty {
+    const char* key;  // the button's id and name, the string key, the stored value
+    double riseMs;
+};
+constexpr Difficulty kDifficulties[] = {{"easy", 13000}, {"medium", 10000}, {"hard", 7000}};
+
+// The translation language names the category list loader stored; the second and third
+// may be absent (an empty text counts as absent).
+std::vector<std::string> translationNames() {
+    std::vector<std::string> names;
+    for (const char* key : {"translateTolanguage1", "translateTolanguage2", "translateTolanguage3"}) {
+        std::string name = textField(gameData, key);
+        if (name.empty()) break;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string privacyPolicyUrl() {
+    std::string site = Maker_Home_Page;
+    while (!site.empty() && site.back() == '/') site.pop_back();
+    return site + "/mobile-apps-privacy-policy/";
+}
+
+void SettingsScreen::addBubbles(engine::Group& group, const std::string* names, const std::string* labels, int n,
+                                void (SettingsScreen::*choose)(int)) {
+    auto& gfx = platform().runtime.graphics();
+    const float mid = static_cast<float>(_W / 2), y = static_cast<float>(_H / 2);
+    const float first = mid - kBubbleStep * static_cast<float>(n - 1) / 2;
+    for (int i = 0; i < n; ++i) {
+        const float x = first + kBubbleStep * static_cast<float>(i);
+        engine::PushButtonOptions o;
+        o.id = names[i];
+        o.defaultFile = o.overFile = imagePath("level_bubble.png");
+        o.overTint = {0.8f, 0.86f, 1.f, 1.f};
+        o.width = kBubbleWidth, o.height = kBubbleHeight;
+        o.onRelease = [this, choose, i](const std::string&) { (this->*choose)(i); };
+        auto& bubble = group.create<engine::PushButton>(gfx, std::move(o));
+        bubble.name = names[i];
+        bubble.x = x, bubble.y = y;
+        auto& label = addText(group, names[i] + "_label", labels[i], kLabelSize, primaryTextColor, x, y);
+        fitWidth(label, kLabelMaxWidth);
+        if (i + 1 < n) {
+            auto& bt = group.create<engine::Image>(gfx, imagePath("bt.png"), kButterflyWidth, kButterflyHeight);
+            bt.name = names[i] + "_butterfly";
+            bt.x = x + kBubbleStep / 2, bt.y = y;
+        }
+    }
+}
+
+void SettingsScreen::create() {
+    auto& v = view();
+    const std::vector<std::string> languages = translationNames();
+    if (languages.size() >= 2) {
+        const std::string names[] = {"translation1", "translation2", "translation3"};
+        auto& group = v.create<engine::Group>();
+        group.name = "translation_group";
+        addBubbles(group, names, languages.data(), static_cast<int>(std::min<size_t>(languages.size(), 3)),
+                   &SettingsScreen::chooseTranslation);
+        translation_ = group;
+    }
+    {
+        std::string names[3], labels[3];
+        for (int i = 0; i < 3; ++i) {
+            names[i] = kDifficulties[i].key;
+            labels[i] = lang->getString(kDifficulties[i].key);
+        }
+        auto& group = v.create<engine::Group>();
+        group.name = "difficulty_group";
+        addBubbles(group, names, labels, 3, &SettingsScreen::chooseDifficulty);
+        difficulty_ = group;
+    }
+    auto& privacy = addText(v, "privacy", lang->getString("privacypolicy"), kPrivacySize, secondaryTextColor,
+                            static_cast<float>(_W / 2), cornerBottomY(kPrivacySize + 10));
+    privacy.addTapListener([](engine::TapEvent&) {
+        platform().runtime.openUrl(privacyPolicyUrl());
+        return true;
+    });
+}
+
+void SettingsScreen::slideIn(engine::Group& group) {
+    auto& tweens = platform().runtime.tweens();
+    tweens.cancelAll(group);
+    group.alpha = 1;
+    group.y = 0;
+    engine::TweenParams in;
+    in.y = static_cast<float>(_H);
+    in.time = static_cast<int64_t>(speed_screen);
+    tweens.from(group, std::move(in));
+}
+
+void SettingsScreen::show(engine::Phase phase) {
+    if (auto* root = globalGroup.get()) root->insert(view());
+    auto* translation = translation_.get();
+    auto* difficulty = difficulty_.get();
+    engine::Group* shown = translation ? translation : difficulty;
+    if (phase == engine::Phase::Will) {
+        // Only the group of the first step takes part, waiting below the screen for its
+        // slide; the other is transparent, so it takes no touch.
+        translationShown_ = translation != nullptr;
+        translationChosen_ = difficultyChosen_ = false;
+        for (engine::Group* g : {translation, difficulty}) {
+            if (!g) continue;
+            platform().runtime.tweens().cancelAll(*g);
+            g->alpha = g == shown ? 1.f : 0.f;
+            g->y = static_cast<float>(_H);
+        }
+        return;
+    }
+    gAnalytics::track("Settings");
+    if (shown) slideIn(*shown);
+}
+
+void SettingsScreen::chooseTranslation(int index) {
+    if (translationChosen_ || !translationShown_) return;
+    translationChosen_ = true;
+    gameData["selectedLanguage"] = std::to_string(index + 1);
+    saveGameData();
+    auto& tweens = platform().runtime.tweens();
+    if (auto* translation = translation_.get()) {
+        engine::TweenParams away;
+        away.y = static_cast<float>(-_H);
+        away.alpha = 0;
+        away.time = static_cast<int64_t>(speed_screen);
+        tweens.to(*translation, std::move(away));
+    }
+    translationShown_ = false;
+    if (auto* difficulty = difficulty_.get()) slideIn(*difficulty);
+}
+
+void SettingsScreen::chooseDifficulty(int index) {
+    if (difficultyChosen_ || translationShown_) return;
+    difficultyChosen_ = true;
+    const Difficulty& d = kDifficulties[index];
+    max_speed = d.riseMs;  // speed_bubble follows when a category or level is chosen
+    gameData["difficulty"] = d.key;
+    saveGameData();
+    fadeOutThenGo(view(), 200, "home", 20);
+}
+
+void SettingsScreen::dumpState(nlohmann::json& out) const {
+    out = {{"group", translationShown_ ? "translation" : "difficulty"}};
+}
+
+}  // namespace game

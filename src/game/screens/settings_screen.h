@@ -1,0 +1,38 @@
+#pragma once
+// The settings screen: the difficulty (the bubbles' rise time), and first the
+// translation column when the category list names a second translation language. It
+// has no back button: choosing a difficulty saves it and goes home. A privacy-policy
+// link stands at the bottom. Made once per run; only shown and hidden afterwards.
+#include <string>
+
+#include "engine/display/group.h"
+#include "engine/handle.h"
+#include "engine/scene/scene.h"
+
+namespace game {
+
+// The maker's privacy-policy page: "/mobile-apps-privacy-policy/" on the maker's site.
+std::string privacyPolicyUrl();
+
+class SettingsScreen : public engine::Scene {
+public:
+    void create() override;
+    void show(engine::Phase phase) override;
+    void dumpState(nlohmann::json& out) const override;
+
+private:
+    // `n` bubbles across the middle of `group` with a butterfly between neighbours.
+    void addBubbles(engine::Group& group, const std::string* names, const std::string* labels, int n,
+                    void (SettingsScreen::*choose)(int));
+    void chooseDifficulty(int index);   // 0 easy, 1 medium, 2 hard
+    void chooseTranslation(int index);  // 0 to 2: column "1" to "3"
+    static void slideIn(engine::Group& group);
+
+    engine::Handle<engine::Group> translation_, difficulty_;
+    bool translationShown_ = false;  // the step being shown is the translation choice
+    // A choice of this showing is under way; further taps while its group moves or the
+    // view fades change nothing (no second save, no second scene change).
+    bool translationChosen_ = false, difficultyChosen_ = false;
+};
+
+}  // namespace game
