@@ -48,7 +48,8 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     else core::seedFromEntropy();
 
     std::vector<ScriptCommand> script;
-    if (!o.scriptFile.empty()) {
+    const bool scriptFromStdin = o.scriptFile == "-";  // read line by line as it arrives
+    if (!o.scriptFile.empty() && !scriptFromStdin) {
         std::ifstream in(o.scriptFile, std::ios::binary);
         if (!in) {
             std::cerr << "algebra-frothwell: cannot read the script " << o.scriptFile << "\n";
@@ -90,7 +91,7 @@ int runApp(const CommandLine& o, const std::string& exePath) {
 
     if (!o.scriptFile.empty()) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
-        return driver.run(script);
+        return scriptFromStdin ? driver.runLines(std::cin) : driver.run(script);
     }
     // The frame loop: 60 frames a second on the backend's clock. After a stall (the
     // window dragged, the machine busy) the schedule starts again from now rather than
