@@ -24,7 +24,7 @@ struct BalloonPlace {
     const char* file;
     float x, y;
 };
-constexpr BalloonPlace kBalloons[3] = {{"baloon1.png", 58, 120}, {"baloon2.png", 424, 96}, {"baloon3.png", 400, 214}};
+constexpr BalloonPlace kBalloons[3] = {{"baloon1.png", 58, 120}, {"baloon2.png", 424, 96}, {"baloon3.png", 432, 222}};
 
 }  // namespace
 
