@@ -469,8 +469,10 @@ void GameScreen::pop(int j) {
     b.popWave = wave_;
     bubbleDone_[static_cast<size_t>(j - 1)] = true;
     selectedBubble_ = 0;
-    ctrans.cancel(riseTweens_[static_cast<size_t>(j - 1)]);
-    riseTweens_[static_cast<size_t>(j - 1)].reset();
+    if (auto& rise = riseTweens_[static_cast<size_t>(j - 1)]) {  // none once it has escaped
+        ctrans.cancel(rise);
+        rise.reset();
+    }
     if (auto* s = b.sprite.get()) {
         s->setSequence("pop");
         s->play();
@@ -520,10 +522,11 @@ void GameScreen::loseLife() {
     if (lives_ != 0) return;
     lives_ = -1;
     showBubbles(false);
-    for (auto& t : riseTweens_) {
-        ctrans.cancel(t);
-        t.reset();
-    }
+    for (auto& t : riseTweens_)
+        if (t) {
+            ctrans.cancel(t);
+            t.reset();
+        }
     resetCounters();
     const int64_t delay = core::rng().range(1, 40);
     platform().runtime.timers().performWithDelay(delay, [this](int) {
