@@ -108,8 +108,17 @@ def level_10_popup(exe):
     check(len(category(game.progress(), "add")["levels"]) == 10, "no eleventh level added")
 
 
+def level_command_errors(exe):
+    game = Game(exe)
+    for line, error in (("level poly 1", "no category with the id 'poly'"),
+                        ("level add 11", "level 11 is not between 1 and 10")):
+        run = game.run(["wait 2700", line, "quit"], expect_status=2)
+        check(f"script line 2: {error}" in run.stderr, f"{line}: {run.stderr}")
+
+
 if __name__ == "__main__":
     main([("flawless level 1 and the best score", flawless_level_1_and_best_score),
           ("level 3 passes, unlock, quit", level_3_passes_unlock_and_quit),
           ("swap on level 6, next level", swap_on_level_6_and_next_level),
-          ("level 10 popup", level_10_popup)])
+          ("level 10 popup", level_10_popup),
+          ("level command errors", level_command_errors)])
