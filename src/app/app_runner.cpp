@@ -29,6 +29,7 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
         h.pixelWidth = o.screenWidth;
         h.pixelHeight = o.screenHeight;
         if (!o.platform.empty()) h.platform = o.platform;
+        h.drawEveryFrame = false;  // nobody sees the frames: screenshots draw their own
         // Without --lang, what the desktop session reports, e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
         h.language = o.language.empty() ? backends::sdl::environmentLanguage() : o.language;
         return std::make_unique<headless::HeadlessBackend>(h);
