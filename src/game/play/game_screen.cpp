@@ -155,7 +155,7 @@ void GameScreen::buildTop() {
     }
     auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f, 0, engine::TextAlign::Center);
     score.name = "score";
-    score.fillColor = toColor(primaryTextColor);
+    score.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // dark blue: the cloud is white
     score.x = right, score.y = kCloudY + 3;
     score.alpha = 0;
     score_ = score;
@@ -254,6 +254,17 @@ void GameScreen::fadeTop(float alpha, int64_t delay, int64_t ms) {
     fade(clouds_[1].get());
     fade(score_.get());
     fade(pause_.get());
+}
+
+void GameScreen::fadeClouds(float alpha, int64_t ms) {
+    auto& tweens = platform().runtime.tweens();
+    for (auto& c : clouds_)
+        if (auto* o = c.get()) {
+            tweens.cancelAll(*o);
+            engine::TweenParams p;
+            p.alpha = alpha, p.time = ms;
+            tweens.to(*o, std::move(p));
+        }
 }
 
 void GameScreen::slidePanels(bool in) {
@@ -586,13 +597,7 @@ void GameScreen::showPopup(const std::string& kind) {
     if (auto* s = score_.get()) s->setText("");
     setHearts(0);
     slidePanels(false);
-    for (auto& c : clouds_)
-        if (auto* o = c.get()) {
-            tweens.cancelAll(*o);
-            engine::TweenParams out;
-            out.alpha = 0, out.time = 500;
-            tweens.to(*o, std::move(out));
-        }
+    fadeClouds(0, 500);
     popup_.show(std::move(content), 1000);
 }
 
@@ -605,16 +610,9 @@ void GameScreen::pauseGame() {
 }
 
 void GameScreen::resumeGame() {
-    auto& tweens = platform().runtime.tweens();
     if (auto* p = pause_.get()) p->alpha = 1;
     if (auto* layer = bubble_group.get()) layer->alpha = 0;
-    for (auto& c : clouds_)
-        if (auto* o = c.get()) {
-            tweens.cancelAll(*o);
-            engine::TweenParams in;
-            in.alpha = 1, in.time = 1200;
-            tweens.to(*o, std::move(in));
-        }
+    fadeClouds(1, 1200);
     slidePanels(true);
     popup_.fadeOut(500);
     popupKind_.clear();

@@ -70,6 +70,7 @@ private:
     void writeSlots();
     void slidePanels(bool in);
     void fadeTop(float alpha, int64_t delay, int64_t ms);
+    void fadeClouds(float alpha, int64_t ms);
     void setHearts(int shown);
     void showBubbles(bool shown);
     void playNatureLoop();
