@@ -29,6 +29,7 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
         h.pixelWidth = o.screenWidth;
         h.pixelHeight = o.screenHeight;
         if (!o.platform.empty()) h.platform = o.platform;
+        h.drawEveryFrame = false;  // nobody sees the frames: screenshots draw their own
         // Without --lang, what the desktop session reports, e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
         h.language = o.language.empty() ? backends::sdl::environmentLanguage() : o.language;
         return std::make_unique<headless::HeadlessBackend>(h);
@@ -48,7 +49,8 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     else core::seedFromEntropy();
 
     std::vector<ScriptCommand> script;
-    if (!o.scriptFile.empty()) {
+    const bool scriptFromStdin = o.scriptFile == "-";  // read line by line as it arrives
+    if (!o.scriptFile.empty() && !scriptFromStdin) {
         std::ifstream in(o.scriptFile, std::ios::binary);
         if (!in) {
             std::cerr << "algebra-frothwell: cannot read the script " << o.scriptFile << "\n";
@@ -90,7 +92,7 @@ int runApp(const CommandLine& o, const std::string& exePath) {
 
     if (!o.scriptFile.empty()) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
-        return driver.run(script);
+        return scriptFromStdin ? driver.runLines(std::cin) : driver.run(script);
     }
     // The frame loop: 60 frames a second on the backend's clock. After a stall (the
     // window dragged, the machine busy) the schedule starts again from now rather than

@@ -77,7 +77,7 @@ std::string usageText() {
            "       algebra-frothwell --print-equations CATEGORY LEVEL COUNT [--seed N]\n"
            "\n"
            "  --headless              run without a window, on a virtual clock (needs --script)\n"
-           "  --script FILE           drive the app with a script (see README)\n"
+           "  --script FILE           drive the app with a script (see README); - reads it from stdin\n"
            "  --seed N                seed the random source\n"
            "  --documents DIR         writable documents folder (default: the XDG data folder)\n"
            "  --resources DIR         resource folder (default: found beside the executable)\n"

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <cstdio>
 #include <iostream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
+#include "game/play/level_choice.h"
 
 namespace app {
 namespace {
@@ -105,7 +109,16 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         }
         case K::Screenshot:
             return rt.screenshotNow(c.name) ? "" : "could not write the screenshot " + c.name;
-        case K::Dump: return writeText(c.name, dump_()) ? "" : "could not write the dump " + c.name;
+        case K::Dump:
+            if (c.name == "-") {
+                // One JSON line on standard output, for a reader that answers as it goes.
+                const std::string line = nlohmann::json::parse(dump_()).dump() + "\n";
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fflush(stdout);
+                return "";
+            }
+            return writeText(c.name, dump_()) ? "" : "could not write the dump " + c.name;
+        case K::Level: return game::chooseLevel(c.name, c.level);
         case K::Quit: rt.exitApp(); return "";
     }
     return "";
@@ -119,6 +132,21 @@ int ScriptDriver::run(const std::vector<ScriptCommand>& commands) {
             std::cerr << "script line " << c.line << ": " << error << "\n";
             return 2;
         }
+    }
+    return 0;
+}
+
+int ScriptDriver::runLines(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (!platform_.runtime.exited() && std::getline(in, line)) {
+        ++number;
+        ParsedScript parsed = parseScript(line, number);
+        if (!parsed.error.empty()) {
+            std::cerr << parsed.error << "\n";
+            return 2;
+        }
+        if (const int status = run(parsed.commands); status != 0) return status;
     }
     return 0;
 }

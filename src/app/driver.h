@@ -2,6 +2,7 @@
 // Runs a driver script against the running app: steps its clock, feeds it touches, keys
 // and lifecycle events, answers alerts, and writes screenshots and state dumps.
 #include <functional>
+#include <istream>
 #include <string>
 
 #include "app/script.h"
@@ -18,6 +19,10 @@ public:
     // or the app ends itself; 2 (with "script line N: ..." on stderr) when a command
     // cannot be carried out.
     int run(const std::vector<ScriptCommand>& commands);
+    // The same for a script read from `in` one line at a time, each command carried out
+    // as soon as its line has arrived (the app clock stands still while the driver
+    // waits). A line that does not parse ends the run like a failed command.
+    int runLines(std::istream& in);
 
 private:
     // Runs frames at 60 Hz until the app clock has advanced by `ms`; calls `beforeFrame`

@@ -108,16 +108,22 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
         c.name = w[1];
         return "";
     }
+    if (cmd == "level") {
+        c.kind = K::Level;
+        if (auto e = expect(2, "level CATEGORY_ID N"); !e.empty()) return e;
+        c.name = w[1];
+        return toWhole(w[2], c.level) ? "" : "level CATEGORY_ID N takes a level number";
+    }
     return "unknown command '" + cmd + "'";
 }
 
 }  // namespace
 
-ParsedScript parseScript(const std::string& text) {
+ParsedScript parseScript(const std::string& text, int firstLine) {
     ParsedScript out;
     std::istringstream in(text);
     std::string line;
-    int number = 0;
+    int number = firstLine - 1;
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);

@@ -9,16 +9,17 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit };
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit, Level };
     Kind kind = Kind::Wait;
     int line = 0;                 // 1-based line in the file
     long long ms = 0;             // wait, sleep, drag
-    std::string name;             // tap NAME, key NAME, screenshot/dump FILE
+    std::string name;             // tap NAME, key NAME, screenshot/dump FILE, level CATEGORY_ID
     float x = 0, y = 0, x2 = 0, y2 = 0;
     float notches = 0;            // wheel
     engine::TouchPhase phase = engine::TouchPhase::Began;
     int keyPhase = 0;             // key: 0 down then up, 1 down, 2 up
     int button = 0;               // alert N
+    long long level = 0;          // level CATEGORY_ID N
 };
 
 struct ParsedScript {
@@ -26,6 +27,7 @@ struct ParsedScript {
     std::string error;  // "script line N: ..." when parsing failed
 };
 
-ParsedScript parseScript(const std::string& text);
+// `firstLine` numbers the text's first line (a script read line by line keeps counting).
+ParsedScript parseScript(const std::string& text, int firstLine = 1);
 
 }  // namespace app

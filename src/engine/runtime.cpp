@@ -116,7 +116,7 @@ void Runtime::frame() {
         guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
         guarded("scene change", [&] { scenes_->update(now); });
     }
-    guarded("render", [&] { render(); });
+    if (backend_.framesAreSeen() || !screenshots_.empty()) guarded("render", [&] { render(); });
 }
 
 void Runtime::handle(const PlatformEvent& ev) {

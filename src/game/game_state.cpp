@@ -1,7 +1,10 @@
 #include "game/game_state.h"
 
+#include <algorithm>
+
 #include "game/data/game_data.h"
 #include "game/globals.h"
+#include "game/play/ctrans.h"
 #include "game/shell/analytics.h"
 
 namespace game {
@@ -70,6 +73,22 @@ void dumpGameState(nlohmann::json& out) {
     nlohmann::json hits = nlohmann::json::array();
     for (const auto& hit : analyticsHits()) hits.push_back({{"time", hit.time}, {"url", hit.url}});
     out["analytics"] = std::move(hits);
+
+    // The live ctrans tweens: group, target, paused, and the ms left of the current run
+    // (its delay included).
+    const double now = ctrans.host() ? static_cast<double>(ctrans.host()->now()) : 0;
+    nlohmann::json tweens = nlohmann::json::array();
+    for (const TweenPtr& t : ctrans.transtable) {
+        if (!t || t->completed) continue;
+        const engine::DisplayObject* target = t->target.displayObject();
+        const std::string name = target ? target->name : "";
+        const double at = t->pauseTime ? *t->pauseTime : now;
+        tweens.push_back({{"group", t->group ? nlohmann::json(*t->group) : nlohmann::json(nullptr)},
+                          {"target", name},
+                          {"paused", t->pauseTime.has_value()},
+                          {"timeLeft", std::max(0.0, t->beginTime + t->delay + t->time - at)}});
+    }
+    out["tweens"] = std::move(tweens);
 }
 
 }  // namespace game

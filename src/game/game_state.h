@@ -5,7 +5,7 @@
 
 namespace game {
 
-// Adds "globals", "gameData" and "analytics" to `out`.
+// Adds "globals", "gameData", "analytics" and "tweens" (the live ctrans tweens) to `out`.
 void dumpGameState(nlohmann::json& out);
 
 }  // namespace game

@@ -17,6 +17,9 @@ struct HeadlessOptions {
     std::string platform = "Linux";
     std::string model = "Headless";
     std::string language = "en-US";
+    // Draw every frame into the offscreen canvas (benchmarks of drawing); otherwise
+    // only the frames a screenshot needs are drawn.
+    bool drawEveryFrame = true;
 };
 
 class HeadlessBackend : public engine::Backend {
@@ -34,6 +37,7 @@ public:
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }
     engine::DeviceInfo deviceInfo() override;
+    bool framesAreSeen() const override { return options_.drawEveryFrame; }
     void openUrl(const std::string&) override {}
     void setIdleTimer(bool enabled) override { idleTimer_ = enabled; }
     void toggleFullscreen() override {}

@@ -79,6 +79,9 @@ public:
     virtual bool pollEvent(PlatformEvent& out) = 0;
 
     virtual Canvas& canvas() = 0;
+    // Whether anyone sees each frame. When not (headless), the runtime draws a frame only
+    // when a screenshot asks for it, so scripted runs go as fast as the game logic.
+    virtual bool framesAreSeen() const { return true; }
     virtual AudioDevice& audio() = 0;
     virtual DeviceInfo deviceInfo() = 0;
 

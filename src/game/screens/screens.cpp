@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/platform.h"
 #include "game/screens/credits_screen.h"
+#include "game/play/game_screen.h"
 #include "game/screens/home_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
@@ -20,6 +21,7 @@ void registerScreens(engine::SceneManager& scenes) {
     // The audio test is a developer tool: it exists in the desktop simulator only.
     if (platform().simulator)
         scenes.registerScene("test", [] { return std::make_unique<devtools::TestScreen>(); });
+    scenes.registerScene("game", [] { return std::make_unique<GameScreen>(); });
 }
 
 }  // namespace game

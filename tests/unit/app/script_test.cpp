@@ -64,12 +64,25 @@ TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
         {"\n\nquit now\n", "script line 3: usage: quit"},
         {"drag 1 2 3 4\n", "script line 1: usage: drag X1 Y1 X2 Y2 MS"},
         {"wheel 1 2 up\n", "script line 1: wheel X Y NOTCHES takes three numbers"},
+        {"level add\n", "script line 1: usage: level CATEGORY_ID N"},
+        {"level add three\n", "script line 1: level CATEGORY_ID N takes a level number"},
     };
     for (const auto& c : cases) {
         const auto s = app::parseScript(c.text);
         EXPECT_EQ(s.error, c.error) << c.text;
         EXPECT_TRUE(s.commands.empty());
     }
+}
+
+TEST(ScriptParser, LevelCommandAndLinesCountedFromAGivenStart) {
+    const auto s = app::parseScript("level mul 7\n", 12);
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Level);
+    EXPECT_EQ(s.commands[0].name, "mul");
+    EXPECT_EQ(s.commands[0].level, 7);
+    EXPECT_EQ(s.commands[0].line, 12);
+    EXPECT_EQ(app::parseScript("fly\n", 5).error, "script line 5: unknown command 'fly'");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The play screen's popup: the edition's cloud with a score line, an optional "High
+// Score" marker, a message, two or three bubble buttons below the cloud and, for a won
+// level, three balloons around it. Built once with the screen and reused for every kind;
+// the screen says what each kind shows and does.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/display/group.h"
+#include "engine/display/image.h"
+#include "engine/display/text.h"
+#include "engine/handle.h"
+#include "engine/ui/push_button.h"
+
+namespace game {
+
+struct PopupButton {
+    std::string label;
+    std::function<void()> action;
+};
+
+struct PopupContent {
+    std::string title, message;
+    bool highScore = false;
+    bool balloons = false;
+    PopupButton left, right;
+    std::optional<PopupButton> middle;
+};
+
+class GamePopup {
+public:
+    // Builds the popup, hidden, on top of `parent`.
+    void build(engine::Group& parent);
+
+    // Sets the texts and buttons and fades the popup in over `fadeMs`. Each button acts
+    // once: the first tap on any of them disarms all of them before its action runs, so
+    // a second tap (on the same or another button) does nothing.
+    void show(PopupContent content, int64_t fadeMs);
+    // Fades out over `ms` (the buttons stay disarmed).
+    void fadeOut(int64_t ms);
+    // Hidden at once.
+    void hide();
+
+    bool shown() const;
+    engine::Group* group() const { return group_.get(); }
+
+private:
+    engine::PushButton& makeButton(engine::Group& g, const char* name, engine::Handle<engine::Text>& label);
+    void tapped(int which);
+
+    engine::Handle<engine::Group> group_;
+    engine::Handle<engine::Text> title_, message_, highScore_;
+    engine::Handle<engine::PushButton> left_, right_, middle_;
+    engine::Handle<engine::Text> leftLabel_, rightLabel_, middleLabel_;
+    engine::Handle<engine::Image> balloons_[3];
+    std::function<void()> actions_[3];
+    float balloonRest_[3] = {};
+};
+
+}  // namespace game

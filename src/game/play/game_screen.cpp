@@ -1,0 +1,693 @@
+#include "game/play/game_screen.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "core/console.h"
+#include "core/decimal.h"
+#include "core/random.h"
+#include "editions/res_algebra/algebra.h"
+#include "editions/res_algebra/equation_check.h"
+#include "engine/anim/timer.h"
+#include "engine/anim/tween.h"
+#include "engine/audio/audio.h"
+#include "engine/display/rect.h"
+#include "engine/io/files.h"
+#include "engine/runtime.h"
+#include "game/data/game_data.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/lang/language_settings.h"
+#include "game/platform.h"
+#include "game/play/level_plan.h"
+#include "game/screens/screen_kit.h"
+#include "game/shell/analytics.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kGroup = "main";  // the ctrans group of the rising bubbles
+constexpr int kMaxAttempts = 100;       // equations asked for per level start
+constexpr float kBubbleSide = 70;       // a frame of bubble_effects.png
+constexpr float kBubbleTextWidth = 77;
+constexpr float kSlotW = 88, kSlotH = 40;  // 1.png and 2.png
+constexpr float kCloudW = 136, kCloudH = 50, kCloudY = 30;
+constexpr float kHeartW = 18, kHeartH = 16, kHeartGap = 21;
+constexpr float kPauseSize = 32;
+constexpr int64_t kDefaultTweenMs = 500;  // the platform tweens' own duration
+
+float W() { return static_cast<float>(_W); }
+float H() { return static_cast<float>(_H); }
+float panelWidth() { return W() / 5; }
+
+bool muted() { return flagField(gameData, "isMute"); }
+
+// The number a text shows ("12.5 " as an answer button writes it), if it is one.
+std::optional<core::Decimal> shownNumber(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    return core::Decimal::parse(text);
+}
+
+engine::Json* levelsOf(engine::Json* category) {
+    if (!category || !category->is_object()) return nullptr;
+    auto it = category->find("levels");
+    return it != category->end() && it->is_array() ? &*it : nullptr;
+}
+
+// Unlocks level n when the category's `levels` has an entry for it; no entry is added.
+bool unlockIfListed(int n) {
+    engine::Json* levels = levelsOf(currentCategory());
+    if (!levels || n < 1 || static_cast<size_t>(n) > levels->size()) return false;
+    (*levels)[static_cast<size_t>(n - 1)] = true;
+    return true;
+}
+
+}  // namespace
+
+// --- Building ---
+
+void GameScreen::buildBubble(int i) {
+    auto& gfx = platform().runtime.graphics();
+    auto& g = view().create<engine::Group>();
+    g.name = "bubble" + std::to_string(i + 1) + "_group";  // what rises
+    g.x = W() / 2, g.y = H() + 70;
+    g.isVisible = false;
+    std::vector<engine::SpriteSequence> seq(3);
+    seq[0].name = "normal", seq[0].start = 1, seq[0].count = 1;
+    seq[1].name = "highlighted", seq[1].start = 2, seq[1].count = 1;
+    seq[2].name = "pop", seq[2].frames = {3, 4, 5, 6}, seq[2].time = 300, seq[2].loopCount = 1;
+    seq[2].loopDirection = engine::LoopDirection::Bounce;
+    auto& s = g.create<engine::Sprite>(gfx, imagePath("bubble_effects.png"), kBubbleSide, kBubbleSide, std::move(seq));
+    s.name = "bubble" + std::to_string(i + 1);
+    s.y = -4;
+    s.alpha = 0;
+    auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f, kBubbleTextWidth, engine::TextAlign::Center);
+    t.name = s.name + "_text";
+    t.fillColor = toColor(bubbleTextColor);
+    Bubble& b = bubbles_[static_cast<size_t>(i)];
+    b.group = g, b.sprite = s, b.text = t;
+    s.addTouchListener([this, i](engine::TouchEvent& e) {
+        if (!bubbles_[static_cast<size_t>(i)].touchable) return false;
+        if (e.phase == engine::TouchPhase::Ended) bubbleClick(i + 1);
+        return true;
+    });
+    s.addSpriteListener([this, i](const engine::SpriteEvent& e) {
+        if (e.phase == engine::SpritePhase::Ended && e.target->sequence() == "pop") popFinished(i + 1);
+    });
+}
+
+void GameScreen::buildPanels() {
+    auto& gfx = platform().runtime.graphics();
+    const int n = plan::slotCount(level_);
+    const int perPanel = n / 2;
+    slots_.assign(static_cast<size_t>(n), {});
+    slotLabels_.assign(static_cast<size_t>(n), {});
+    // The labels wrap inside the button, so equations on the swapped levels stay on it.
+    const float wrap = plan::swapsRoles(level_) ? kSlotW - 4 : 0;
+    for (int side = 0; side < 2; ++side) {
+        auto& panel = view().create<engine::Group>();
+        panel.name = side == 0 ? "panel_left" : "panel_right";
+        panel.x = side == 0 ? -panelWidth() : W();  // waiting outside the screen
+        auto& strip = panel.create<engine::Rect>(panelWidth(), H(), engine::Color{1, 1, 1, 0.28f});
+        strip.stroke = {1, 1, 1, 0.5f};
+        strip.x = panelWidth() / 2, strip.y = H() / 2;
+        for (int k = 0; k < perPanel; ++k) {
+            const int slot = side * perPanel + k + 1;
+            engine::PushButtonOptions o;
+            o.id = std::to_string(slot);
+            o.defaultFile = imagePath("1.png");
+            o.overFile = imagePath("2.png");
+            o.width = kSlotW, o.height = kSlotH;
+            o.onRelease = [this, slot](const std::string&) { answerClick(slot); };
+            auto& b = panel.create<engine::PushButton>(gfx, std::move(o));
+            b.name = "slot" + std::to_string(slot);
+            b.x = panelWidth() / 2;
+            b.y = H() * (static_cast<float>(k) + 0.5f) / static_cast<float>(perPanel);
+            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, wrap, engine::TextAlign::Center);
+            label.name = b.name + "_label";
+            label.fillColor = toColor(primaryTextColor);
+            label.x = b.x, label.y = b.y;
+            slots_[static_cast<size_t>(slot - 1)] = b;
+            slotLabels_[static_cast<size_t>(slot - 1)] = label;
+        }
+        panels_[side] = panel;
+    }
+}
+
+void GameScreen::buildTop() {
+    auto& gfx = platform().runtime.graphics();
+    const float left = panelWidth() + kCloudW / 2 + 2, right = W() - panelWidth() - kCloudW / 2 - 2;
+    const char* files[2] = {"cloud_left.png", "cloud_right.png"};
+    for (int i = 0; i < 2; ++i) {
+        auto& c = view().create<engine::Image>(gfx, imagePath(files[i]), kCloudW, kCloudH);
+        c.name = i == 0 ? "cloud_left" : "cloud_right";
+        c.x = i == 0 ? left : right, c.y = kCloudY;
+        c.alpha = 0;
+        clouds_[i] = c;
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto& h = view().create<engine::Image>(gfx, imagePath("heart.png"), kHeartW, kHeartH);
+        h.name = "heart" + std::to_string(i + 1);
+        h.x = left + (static_cast<float>(i) - 2) * kHeartGap, h.y = kCloudY + 3;
+        h.alpha = 0;
+        hearts_[i] = h;
+    }
+    auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f, 0, engine::TextAlign::Center);
+    score.name = "score";
+    score.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // dark blue: the cloud is white
+    score.x = right, score.y = kCloudY + 3;
+    score.alpha = 0;
+    score_ = score;
+    auto& pause = view().create<engine::Image>(gfx, imagePath("pause.png"), kPauseSize, kPauseSize);
+    pause.name = "pause";
+    pause.x = W() - panelWidth() - kPauseSize / 2 - 8, pause.y = H() - kPauseSize / 2 - 8;
+    pause.alpha = 0;
+    pause.addTapListener([this](engine::TapEvent&) {
+        pauseGame();
+        return true;
+    });
+    pause_ = pause;
+}
+
+void GameScreen::create() {
+    level_ = std::clamp(level_no, 1, plan::kLastLevel);
+    buildPanels();
+    buildTop();
+    for (int i = 0; i < bubbleCount(); ++i) buildBubble(i);
+    popup_.build(view());
+    itemOrder_ = plan::freshItemOrder();
+    plan::shuffleList(itemOrder_, core::rng());
+}
+
+void GameScreen::show(engine::Phase phase) {
+    if (phase != engine::Phase::Will) return;
+    if (auto* root = globalGroup.get()) root->insert(view());
+    gAnalytics::track("game");
+    playNatureLoop();
+    startLevel();
+}
+
+void GameScreen::hide(engine::Phase phase) {
+    if (phase == engine::Phase::Did) platform().runtime.scenes().removeScene(name());
+}
+
+void GameScreen::destroy() {
+    // Paused or rising bubbles of this screen must not outlive it in the tween list.
+    ctrans.cancelGroup(kGroup);
+    if (highlighted_no) highlighted_no.reset();
+}
+
+// --- Music ---
+
+void GameScreen::playNatureLoop() {
+    if (muted()) return;
+    platform().audio.resume(natureMusicChannel);
+    platform().audio.pause(backgroundMusicChannel);
+}
+
+void GameScreen::playMenuMusic() {
+    if (muted()) return;
+    platform().audio.pause(natureMusicChannel);
+    platform().audio.resume(backgroundMusicChannel);
+}
+
+// --- Level start ---
+
+std::string GameScreen::categoryId() const {
+    const engine::Json* c = currentCategory();
+    return c ? textField(*c, "id") : std::string();
+}
+
+void GameScreen::generateItems() {
+    engine::Json* category = currentCategory();
+    if (!category || !category->is_object()) {
+        core::print("WARNING: game: no current category, the level has no items");
+        return;
+    }
+    engine::Json& words = (*category)["words"];
+    words = engine::Json::array();
+    const std::string id = categoryId();
+    std::vector<core::Decimal> answers;
+    for (int attempt = 0; attempt < kMaxAttempts && answers.size() < plan::kItemsPerLevel; ++attempt) {
+        res_algebra::Equation e = res_algebra::generateEquation(id, level_);
+        if (std::find(answers.begin(), answers.end(), e.ans) != answers.end()) continue;
+        answers.push_back(e.ans);
+        const double mainText = e.ans.toDouble();
+        engine::Json item = {{"speechFileName", ""}, {"translatedText1", std::move(e.eq)}};
+        if (e.ans.isWhole()) item["mainText"] = e.ans.hundredths() / 100;
+        else item["mainText"] = mainText;
+        words.push_back(std::move(item));
+    }
+}
+
+void GameScreen::fadeTop(float alpha, int64_t delay, int64_t ms) {
+    auto& tweens = platform().runtime.tweens();
+    const auto fade = [&](engine::DisplayObject* o) {
+        if (!o) return;
+        tweens.cancelAll(*o);
+        engine::TweenParams p;
+        p.alpha = alpha, p.delay = delay, p.time = ms;
+        tweens.to(*o, std::move(p));
+    };
+    fade(clouds_[0].get());
+    fade(clouds_[1].get());
+    fade(score_.get());
+    fade(pause_.get());
+}
+
+void GameScreen::fadeClouds(float alpha, int64_t ms) {
+    auto& tweens = platform().runtime.tweens();
+    for (auto& c : clouds_)
+        if (auto* o = c.get()) {
+            tweens.cancelAll(*o);
+            engine::TweenParams p;
+            p.alpha = alpha, p.time = ms;
+            tweens.to(*o, std::move(p));
+        }
+}
+
+void GameScreen::slidePanels(bool in) {
+    auto& tweens = platform().runtime.tweens();
+    for (int side = 0; side < 2; ++side) {
+        auto* p = panels_[side].get();
+        if (!p) continue;
+        tweens.cancelAll(*p);
+        engine::TweenParams t;
+        t.x = side == 0 ? (in ? 0.f : -panelWidth()) : (in ? W() - panelWidth() : W());
+        t.time = static_cast<int64_t>(speed_screen);
+        t.easing = engine::easing::outQuad;
+        tweens.to(*p, std::move(t));
+    }
+}
+
+void GameScreen::setHearts(int shown) {
+    for (int i = 0; i < 5; ++i)
+        if (auto* h = hearts_[i].get()) {
+            platform().runtime.tweens().cancelAll(*h);
+            h->alpha = i < shown ? 1.f : 0.f;
+        }
+}
+
+void GameScreen::showBubbles(bool shown) {
+    for (auto& b : bubbles_)
+        if (auto* g = b.group.get()) g->isVisible = shown;
+}
+
+void GameScreen::startLevel() {
+    generateItems();
+    if (auto* layer = bubble_group.get()) layer->alpha = 0;
+    if (popupKind_.empty()) popup_.hide();  // a replay lets the popup finish its fade-out
+    popupKind_.clear();
+    auto& tweens = platform().runtime.tweens();
+    setHearts(0);
+    for (auto& h : hearts_)
+        if (auto* o = h.get()) {
+            engine::TweenParams in;
+            in.alpha = 1, in.delay = 500, in.time = static_cast<int64_t>(speed_screen);
+            tweens.to(*o, std::move(in));
+        }
+    playNatureLoop();
+    showBubbles(true);
+    for (auto& b : bubbles_)
+        if (auto* s = b.sprite.get()) s->alpha = 0;
+    slidePanels(true);
+    if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
+    fadeTop(1, 500, static_cast<int64_t>(speed_screen));
+    levelActive_ = true;
+    // The first wave follows a platform tween of the view with a 500 ms delay and the
+    // platform's own duration.
+    engine::TweenParams wait;
+    wait.delay = 500;
+    wait.time = kDefaultTweenMs;
+    wait.onComplete = [this] { startGame(); };
+    tweens.to(view(), std::move(wait));
+}
+
+// --- Waves ---
+
+void GameScreen::writeSlots() {
+    const int n = static_cast<int>(slots_.size());
+    const bool swapped = plan::swapsRoles(level_);
+    if (level_ <= 2) slotItems_ = plan::drawSlotItems(level_, waveItems_, core::rng());
+    else {
+        slotItems_.resize(static_cast<size_t>(n));
+        for (int k = 1; k <= n; ++k) slotItems_[static_cast<size_t>(k - 1)] = k;
+    }
+    const int c = category_no.value_or(0);
+    for (int k = 1; k <= n && static_cast<size_t>(k) <= slotItems_.size(); ++k) {
+        const int item = slotItems_[static_cast<size_t>(k - 1)];
+        if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get())
+            l->setText(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
+    }
+}
+
+void GameScreen::resetCounters() {
+    waveNo_ = 1;
+    bubblesPerWave_ = 0;
+    passNo_ = 1;
+    plan::shuffleList(itemOrder_, core::rng());
+}
+
+void GameScreen::startGame() {
+    if (!levelActive_) return;
+    if (paused_) {  // a pop ended or the level-start wait ran out under the pause popup
+        waveDue_ = true;
+        return;
+    }
+    waveDue_ = false;
+    popup_.hide();
+    popupKind_.clear();
+    ctrans.cancelGroup(kGroup);
+    auto& rng = core::rng();
+    if (level_ == 10)
+        for (int& m : bubbleModes_) m = static_cast<int>(rng.range(1, 3));
+    if (selectedBubble_ > 0)
+        if (auto* s = bubbles_[static_cast<size_t>(selectedBubble_ - 1)].sprite.get()) s->setSequence("normal");
+    selectedBubble_ = 0;
+    selectionActive_ = false;
+    bubblesPerWave_ = plan::bubblesPerWave(level_);
+    if (!plan::waveFits(waveNo_, bubblesPerWave_) && passNo_ <= plan::kPassesPerLevel) {
+        plan::shuffleList(itemOrder_, rng);
+        waveNo_ = 1;
+        ++passNo_;
+    }
+    if (passNo_ > plan::kPassesPerLevel) {
+        resetCounters();
+        waveItems_.clear();
+        showPopup("win");
+        return;
+    }
+    waveItems_ = plan::waveItems(itemOrder_, waveNo_, level_);
+    ++waveNo_;
+    ++wave_;
+
+    const int c = category_no.value_or(0);
+    const bool swapped = plan::swapsRoles(level_);
+    for (int i = 0; i < bubbleCount(); ++i)
+        if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
+            const int item = waveItems_[static_cast<size_t>(i)];
+            t->setText(swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item));
+        }
+    writeSlots();
+
+    const auto lo = static_cast<int64_t>(W() / 5 + 80), hi = static_cast<int64_t>(W() - W() / 5 - 80);
+    for (int i = 0; i < bubbleCount(); ++i) {
+        Bubble& b = bubbles_[static_cast<size_t>(i)];
+        if (auto* s = b.sprite.get()) {
+            s->setSequence("normal");
+            s->x = 0, s->y = -4;
+            s->alpha = 1;
+        }
+        b.touchable = true;
+        if (auto* g = b.group.get()) {
+            g->x = static_cast<float>(rng.range(lo, hi));
+            g->y = H() + 70;
+        }
+    }
+    bubbleDone_ = {false, false, false};
+
+    const int wave = wave_;
+    for (int i = 0; i < bubbleCount(); ++i) {
+        const int64_t delay = i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100);
+        TweenParams p{
+            {"y", -70},
+            {"time", speed_bubble},
+            {"delay", static_cast<double>(delay)},
+            {"transition", TweenEasing(ctrans.easing.linear)},
+            {"group", kGroup},
+            {"onComplete", [this, i, wave](const TweenTarget&, const TweenPtr&) { bubbleEscaped(i + 1, wave); }},
+        };
+        riseTweens_[static_cast<size_t>(i)] = ctrans.to(bubbles_[static_cast<size_t>(i)].group, std::move(p));
+    }
+}
+
+void GameScreen::bubbleClick(int bubble) {
+    if (bubble < 1 || bubble > bubbleCount()) return;
+    if (selectedBubble_ > 0)
+        if (auto* s = bubbles_[static_cast<size_t>(selectedBubble_ - 1)].sprite.get()) s->setSequence("normal");
+    selectedBubble_ = bubble;
+    selectionActive_ = true;
+    if (auto* s = bubbles_[static_cast<size_t>(bubble - 1)].sprite.get()) s->setSequence("highlighted");
+    const int item = static_cast<size_t>(bubble) <= waveItems_.size() ? waveItems_[static_cast<size_t>(bubble - 1)] : 0;
+    highlighted_no = item;
+    // The item's speech, when it has one and the level speaks on selection.
+    if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
+    const engine::Json* category = currentCategory();
+    const engine::Json* word = category ? wordAt(*category, item) : nullptr;
+    const std::string speech = word ? textField(*word, "speechFileName") : std::string();
+    if (speech.empty()) return;
+    auto& p = platform();
+    p.audio.play(p.audio.loadSound(p.files.resourcePath(speech + audioExtention)));
+}
+
+bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {
+    const auto* label = slotLabels_[static_cast<size_t>(slot - 1)].get();
+    const auto* text = bubbles_[static_cast<size_t>(bubble - 1)].text.get();
+    if (!label || !text) return false;
+    if (plan::swapsRoles(level_)) {
+        const auto answer = shownNumber(text->text());
+        return answer && res_algebra::solvesEquation(label->text(), *answer);
+    }
+    const auto answer = shownNumber(label->text());
+    return answer && res_algebra::solvesEquation(text->text(), *answer);
+}
+
+void GameScreen::answerClick(int slot) {
+    if (!selectionActive_ || lives_ <= 0) return;
+    if (slot < 1 || static_cast<size_t>(slot) > slots_.size() || selectedBubble_ < 1) return;
+    int j = 0;
+    if (level_ <= 2) {
+        const auto s = static_cast<size_t>(slot - 1), b = static_cast<size_t>(selectedBubble_ - 1);
+        if (s < slotItems_.size() && b < waveItems_.size() && slotItems_[s] == waveItems_[b]) j = selectedBubble_;
+    } else if (highlighted_no && slot == *highlighted_no) {
+        for (int k = 1; k <= bubbleCount() && !j; ++k)
+            if (waveItems_[static_cast<size_t>(k - 1)] == *highlighted_no) j = k;
+    }
+    // A number that solves the selected equation exactly is a right answer too, even when
+    // it stands for another item (0 * x = 0, x² = 9 with -3).
+    if (!j && solvedByOtherSlot(slot, selectedBubble_)) j = selectedBubble_;
+    if (j) pop(j);
+    else loseLife();
+}
+
+void GameScreen::pop(int j) {
+    auto& rng = core::rng();
+    if (!muted() && !bubblePopSound.empty())
+        platform().audio.play(bubblePopSound[static_cast<size_t>(rng.range(0, static_cast<int64_t>(bubblePopSound.size()) - 1))]);
+    Bubble& b = bubbles_[static_cast<size_t>(j - 1)];
+    b.touchable = false;
+    b.popWave = wave_;
+    bubbleDone_[static_cast<size_t>(j - 1)] = true;
+    selectedBubble_ = 0;
+    if (auto& rise = riseTweens_[static_cast<size_t>(j - 1)]) {  // none once it has escaped
+        ctrans.cancel(rise);
+        rise.reset();
+    }
+    if (auto* s = b.sprite.get()) {
+        s->setSequence("pop");
+        s->play();
+    }
+    if (auto* t = b.text.get()) t->setText("");
+    const float y = b.group.get() ? b.group->y : 0;
+    levelScore_ += y > H() - H() / 4 ? 20 : y > H() / 4 ? 10 : 5;
+    if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
+    selectionActive_ = false;
+    const int wave = wave_;
+    platform().runtime.timers().performWithDelay(300, [this, j, wave](int) {
+        if (wave != wave_) return;  // a later wave has taken the bubble over
+        Bubble& bb = bubbles_[static_cast<size_t>(j - 1)];
+        if (auto* s = bb.sprite.get()) s->x = -400;
+        bb.touchable = true;
+    }, 1, engine::Handle<engine::Trackable>(view()));
+}
+
+void GameScreen::popFinished(int bubble) {
+    Bubble& b = bubbles_[static_cast<size_t>(bubble - 1)];
+    if (b.popWave != wave_) return;  // the pop of a wave that is over
+    if (auto* s = b.sprite.get()) s->alpha = 0;
+    if (lives_ <= 0) return;
+    for (int i = 0; i < bubbleCount(); ++i)
+        if (!bubbleDone_[static_cast<size_t>(i)]) return;
+    startGame();
+}
+
+void GameScreen::bubbleEscaped(int bubble, int wave) {
+    if (wave != wave_) return;
+    riseTweens_[static_cast<size_t>(bubble - 1)].reset();
+    bubbleDone_[static_cast<size_t>(bubble - 1)] = true;
+    loseLife();
+    if (lives_ <= 0) return;
+    const bool last = bubble == bubbleCount();
+    if (last || bubbleDone_[static_cast<size_t>(bubbleCount() - 1)]) startGame();
+}
+
+void GameScreen::loseLife() {
+    if (lives_ > 0) {
+        if (auto* h = hearts_[lives_ - 1].get()) {
+            platform().runtime.tweens().cancelAll(*h);
+            h->alpha = 0;
+        }
+        --lives_;
+    }
+    if (lives_ != 0) return;
+    lives_ = -1;
+    showBubbles(false);
+    for (auto& t : riseTweens_)
+        if (t) {
+            ctrans.cancel(t);
+            t.reset();
+        }
+    resetCounters();
+    const int64_t delay = core::rng().range(1, 40);
+    platform().runtime.timers().performWithDelay(delay, [this](int) {
+        levelActive_ = false;
+        showPopup("lose");
+    }, 1, engine::Handle<engine::Trackable>(view()));
+}
+
+// --- Popup, pause and progression ---
+
+void GameScreen::showPopup(const std::string& kind) {
+    auto& rng = core::rng();
+    if (auto* layer = bubble_group.get()) layer->alpha = 1;
+    playMenuMusic();
+    popupKind_ = kind;
+    PopupContent content;
+    const std::string scoreWord = lang->getString("score") + " : ";
+    engine::Json* category = currentCategory();
+    if (kind == "win") {
+        if (unlockIfListed(level_ + 1)) saveGameData();
+        content.left = {lang->getString("replay"), [this] { replayGame(); }};
+        if (level_ < plan::kLastLevel) {
+            content.message = lang->getString("win_msg_" + std::to_string(rng.range(1, 5)));
+            content.right = {lang->getString("next_level"), [this] { nextLevel(); }};
+            content.middle = PopupButton{lang->getString("quit"), [this] { quitToLevels(); }};
+        } else {
+            content.message = lang->getString("cleared_all_levels");
+            content.right = {lang->getString("home"), [this] { goHome(); }};
+        }
+        levelScore_ = std::max(lives_, 0) * levelScore_;
+        content.title = scoreWord + std::to_string(levelScore_);
+        content.balloons = true;
+        lives_ = -1;
+        if (category && category->is_object() && levelScore(*category, level_) < levelScore_) {
+            setLevelScore(*category, level_, levelScore_);
+            content.highScore = true;
+        }
+    } else if (kind == "lose") {
+        lives_ = -1;
+        content.message = lang->getString("fail_msg_" + std::to_string(rng.range(1, 5)));
+        content.left = {lang->getString("replay"), [this] { replayGame(); }};
+        content.right = {lang->getString("home"), [this] { goHome(); }};
+        content.title = scoreWord + std::to_string(levelScore_);
+    } else {
+        content.message = lang->getString("game_paused");
+        content.left = {lang->getString("resume"), [this] { resumeGame(); }};
+        content.right = {lang->getString("quit"), [this] { quitToLevels(); }};
+        content.title = scoreWord + std::to_string(levelScore_);
+    }
+    saveGameData();
+
+    auto& tweens = platform().runtime.tweens();
+    if (auto* p = pause_.get()) {
+        tweens.cancelAll(*p);
+        p->alpha = 0;
+    }
+    if (auto* s = score_.get()) s->setText("");
+    setHearts(0);
+    slidePanels(false);
+    fadeClouds(0, 500);
+    popup_.show(std::move(content), 1000);
+}
+
+void GameScreen::pauseGame() {
+    if (lives_ <= 0 || paused_ || !popupKind_.empty()) return;
+    showBubbles(false);
+    ctrans.pauseGroup(kGroup);
+    paused_ = true;
+    showPopup("pause");
+}
+
+void GameScreen::resumeGame() {
+    if (auto* p = pause_.get()) p->alpha = 1;
+    if (auto* layer = bubble_group.get()) layer->alpha = 0;
+    fadeClouds(1, 1200);
+    slidePanels(true);
+    popup_.fadeOut(500);
+    popupKind_.clear();
+    playNatureLoop();
+    showBubbles(true);
+    if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
+    setHearts(lives_);
+    ctrans.resumeGroup(kGroup);
+    paused_ = false;
+    if (waveDue_) startGame();
+}
+
+void GameScreen::replayGame() {
+    playNatureLoop();
+    if (auto* layer = bubble_group.get()) layer->alpha = 0;
+    if (auto* p = pause_.get()) p->alpha = 1;
+    popup_.fadeOut(500);
+    levelScore_ = 0;
+    if (auto* s = score_.get()) s->setText("0");
+    lives_ = 5;
+    startLevel();
+}
+
+void GameScreen::nextLevel() {
+    ++level_no;
+    if (unlockIfListed(level_no)) saveGameData();
+    if (level_no <= 9) speed_bubble = plan::riseTime(level_no, max_speed);
+    popup_.fadeOut(500);
+    platform().runtime.scenes().gotoScene(name());
+}
+
+void GameScreen::quitToLevels() {
+    popup_.fadeOut(200);
+    platform().audio.pause(natureMusicChannel);
+    auto& scenes = platform().runtime.scenes();
+    scenes.gotoScene("levels", engine::Effect::Fade, 200);
+    scenes.removeScene(name());
+}
+
+void GameScreen::goHome() {
+    platform().audio.pause(natureMusicChannel);
+    auto& scenes = platform().runtime.scenes();
+    scenes.removeScene(name());
+    scenes.gotoScene("home", engine::Effect::Fade, 50);
+    popup_.fadeOut(500);
+}
+
+// --- State for the dump ---
+
+void GameScreen::dumpState(nlohmann::json& out) const {
+    out = nlohmann::json::object();
+    out["lives"] = lives_;
+    out["levelScore"] = levelScore_;
+    out["levelActive"] = levelActive_;
+    out["waveNo"] = waveNo_;
+    out["passNo"] = passNo_;
+    out["bubblesPerWave"] = bubblesPerWave_;
+    out["itemOrder"] = itemOrder_;
+    out["waveItems"] = waveItems_;
+    nlohmann::json slots = nlohmann::json::object();
+    for (size_t k = 0; k < slotItems_.size(); ++k) slots[std::to_string(k + 1)] = slotItems_[k];
+    out["slotItems"] = std::move(slots);
+    out["bubbleDone"] = bubbleDone_;
+    out["selectionActive"] = selectionActive_;
+    out["selectedBubble"] = selectedBubble_;
+    out["bubbleModes"] = bubbleModes_;
+    out["popup"] = popupKind_.empty() ? nlohmann::json(nullptr) : nlohmann::json(popupKind_);
+    out["paused"] = paused_;
+    nlohmann::json items = nlohmann::json::array();
+    if (const engine::Json* c = currentCategory())
+        for (size_t k = 1; k <= wordCount(*c); ++k)
+            if (const engine::Json* w = wordAt(*c, static_cast<int>(k)); w && w->is_object())
+                items.push_back({{"mainText", w->value("mainText", nlohmann::json())},
+                                 {"translatedText1", w->value("translatedText1", nlohmann::json())}});
+    out["items"] = std::move(items);
+}
+
+}  // namespace game

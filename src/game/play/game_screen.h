@@ -1,0 +1,108 @@
+#pragma once
+// The play screen "game": a level of rising equation bubbles and answer panels, built
+// afresh for level_no on every entry (it removes itself whenever it is hidden). It
+// generates the level's ten items, runs the waves of the level plan, scores pops, takes
+// lives for escapes and wrong answers, and ends with the "win" or "lose" popup; the
+// pause button leads to the "pause" popup and back.
+//
+// Every random draw comes from core::rng(). The bubbles rise under ctrans tweens of the
+// group "main", which the pause stops and the screen cancels when it goes; whatever
+// follows a pop (the move-out, the end of the pop animation) and every rise callback
+// carries the number of the wave it belongs to and does nothing once another wave has
+// started.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/display/group.h"
+#include "engine/display/image.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
+#include "engine/handle.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/push_button.h"
+#include "game/play/ctrans.h"
+#include "game/play/game_popup.h"
+
+namespace game {
+
+class GameScreen : public engine::Scene {
+public:
+    void create() override;
+    void show(engine::Phase phase) override;
+    void hide(engine::Phase phase) override;
+    void destroy() override;
+    void dumpState(nlohmann::json& out) const override;
+
+    // The play loop's entry points.
+    void startLevel();
+    void startGame();
+    void bubbleClick(int bubble);
+    void answerClick(int slot);
+
+    // The popup and its button actions.
+    void showPopup(const std::string& kind);
+    void pauseGame();
+    void resumeGame();
+    void replayGame();
+    void nextLevel();
+    void quitToLevels();
+    void goHome();
+
+private:
+    struct Bubble {
+        engine::Handle<engine::Group> group;
+        engine::Handle<engine::Sprite> sprite;
+        engine::Handle<engine::Text> text;
+        bool touchable = true;
+        int popWave = 0;  // the wave whose pop the sprite is playing
+    };
+
+    void buildBubble(int i);
+    void buildPanels();
+    void buildTop();
+    void generateItems();
+    void popFinished(int bubble);
+    void bubbleEscaped(int bubble, int wave);
+    void pop(int bubble);
+    void loseLife();
+    bool solvedByOtherSlot(int slot, int bubble) const;
+    void writeSlots();
+    void slidePanels(bool in);
+    void fadeTop(float alpha, int64_t delay, int64_t ms);
+    void fadeClouds(float alpha, int64_t ms);
+    void setHearts(int shown);
+    void showBubbles(bool shown);
+    void playNatureLoop();
+    void playMenuMusic();
+    void resetCounters();
+    int bubbleCount() const { return level_ >= 3 ? 3 : 2; }
+    std::string categoryId() const;
+
+    int level_ = 1;
+    // State of the play loop.
+    int lives_ = 5;
+    int levelScore_ = 0;
+    bool levelActive_ = false;
+    int waveNo_ = 1, passNo_ = 1, bubblesPerWave_ = 0;
+    std::vector<int> itemOrder_, waveItems_, slotItems_;
+    std::array<bool, 3> bubbleDone_{};
+    std::array<TweenPtr, 3> riseTweens_{};
+    bool selectionActive_ = false;
+    int selectedBubble_ = 0;
+    std::array<int, 3> bubbleModes_{1, 1, 1};
+    std::string popupKind_;   // "win", "lose", "pause" while one is shown
+    int wave_ = 0;            // waves started on this screen, the current one's number
+    bool paused_ = false;
+    bool waveDue_ = false;    // a wave start came while paused; it runs on resume
+
+    std::array<Bubble, 3> bubbles_;
+    engine::Handle<engine::Group> panels_[2];
+    std::vector<engine::Handle<engine::PushButton>> slots_;
+    std::vector<engine::Handle<engine::Text>> slotLabels_;
+    engine::Handle<engine::Image> clouds_[2], hearts_[5], pause_;
+    engine::Handle<engine::Text> score_;
+    GamePopup popup_;
+};
+
+}  // namespace game

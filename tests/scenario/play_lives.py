@@ -1,0 +1,158 @@
+"""Lives on the play screen: escapes, wrong answers, the escaped selection, losing,
+replay, pause and resume, a category without a generator, and a right answer that
+belongs to another item."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from live import Live, correct_slot, obj, screen  # noqa: E402
+from scenario import Game, check, main  # noqa: E402
+
+RISE = 13000  # easy, levels 1 to 6
+
+
+def main_tweens(d):
+    return [t for t in d["tweens"] if t["group"] == "main"]
+
+
+def wrong_answers_and_escaped_selection(exe):
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(2000)
+    live.tap("slot1")  # nothing selected: nothing happens
+    d = live.dump()
+    check(screen(d)["lives"] == 5, "a tap without a selection costs nothing")
+    wrong = 3 - correct_slot(d, 1)
+    live.tap("bubble1")
+    for _ in range(3):
+        live.tap(f"slot{wrong}")
+    d = live.dump()
+    s = screen(d)
+    check(s["lives"] == 2 and s["selectionActive"] and s["selectedBubble"] == 1, f"three lives gone, still selected: {s}")
+    check([obj(d, f"heart{i}")["alpha"] for i in range(1, 6)] == [1, 1, 0, 0, 0], "hearts 5 to 3 hidden")
+    live.wait(RISE - 2000 + 100)  # bubble 1 has left the top, bubble 2 still rises
+    d = live.dump()
+    s = screen(d)
+    check(s["lives"] == 1 and s["bubbleDone"][0] and s["selectedBubble"] == 1, f"escaped and still selected: {s}")
+    live.tap(f"slot{correct_slot(d, 1)}")
+    d = live.dump()
+    live.close()
+    check(screen(d)["levelScore"] == 5 and screen(d)["lives"] == 1, "popped above the top for 5")
+
+
+def lose_by_escapes_and_replay(exe):
+    game = Game(exe)
+    live = Live(exe, game.docs)
+    live.start_level("add", 1)
+    live.wait(1000)
+    d = live.dump()
+    live.tap("bubble1")
+    live.tap(f"slot{correct_slot(d, 1)}")  # 20 points, then let everything else escape
+    # Five escapes end the level: the wave's bubble 2, then two waves of two.
+    d = live.dump()
+    while screen(d)["lives"] > 1 or not main_tweens(d) or min(t["timeLeft"] for t in main_tweens(d)) > 200:
+        live.wait(100)
+        d = live.dump()
+    frames = []
+    while screen(d)["popup"] is None:
+        live.wait(1)
+        d = live.dump()
+        frames.append((d["time"], screen(d)["lives"], screen(d)["popup"]))
+    last_life = next(t for t, lives, _ in frames if lives == -1)
+    check(0 < d["time"] - last_life <= 40 + 17, f"lose 1 to 40 ms after the last life: {frames[-5:]}")
+    s = screen(d)
+    check(s["popup"] == "lose" and s["levelScore"] == 20 and not s["levelActive"], f"lost with 20: {s}")
+    live.wait(1200)
+    d = live.dump()
+    check(obj(d, "popup_title")["text"] == "Score : 20", "the points unmultiplied")
+    check(obj(d, "popup_left_label")["text"] == "Replay" and obj(d, "popup_right_label")["text"] == "Home", "buttons")
+    check(all(c["scores"][0] == 0 for c in game.progress()["categories"]), "no score stored")
+    check(not main_tweens(d), "nothing in flight after the loss")
+
+    live.tap("popup_left")  # Replay
+    live.wait(50)
+    d = live.dump()
+    check(screen(d)["lives"] == 5 and screen(d)["levelScore"] == 0, "five lives, no points")
+    check(not main_tweens(d), "no bubble of the lost attempt in flight")
+    live.wait(1100)
+    d = live.dump()
+    live.close()
+    s = screen(d)
+    check(s["waveNo"] == 2 and s["passNo"] == 1 and len(main_tweens(d)) == 2, f"a fresh first wave: {s}")
+    check(all(t["timeLeft"] > RISE - 300 for t in main_tweens(d)), "only the new wave's bubbles")
+
+
+def pause_and_resume(exe):
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(RISE // 2)
+    d = live.dump()
+    left = next(t for t in main_tweens(d) if t["target"] == "bubble1_group")["timeLeft"]
+    check(abs(left - RISE / 2) < 200, f"halfway up: {left}")
+    live.tap("pause")
+    live.wait(1200)
+    d = live.dump()
+    check(screen(d)["popup"] == "pause", "the pause popup")
+    check(obj(d, "popup_message")["text"] == "Game Paused", "its message")
+    live.wait(30000)
+    d = live.dump()
+    rise = next(t for t in main_tweens(d) if t["target"] == "bubble1_group")
+    check(rise["paused"] and rise["timeLeft"] == left, f"the other half of the rise left, paused: {rise}")
+    live.tap("popup_left")  # Resume
+    live.wait(int(left) - 100)
+    d = live.dump()
+    check(screen(d)["lives"] == 5 and not screen(d)["bubbleDone"][0], "still rising")
+    live.wait(200)
+    d = live.dump()
+    live.close()
+    check(screen(d)["bubbleDone"][0] and screen(d)["lives"] == 4, "escaped after the other half")
+
+
+def category_without_generator(exe):
+    game = Game(exe)
+    game.run(["wait 2700", "quit"])
+    record = game.progress()
+    poly = dict(record["categories"][0], id="poly", name="poly", words=[])
+    record["categories"].append(poly)
+    game.write_progress(record)
+    live = Live(exe, game.docs)
+    live.start_level("poly", 3)
+    d = live.dump()
+    s = screen(d)
+    check(len(s["items"]) == 1 and s["items"][0]["mainText"] == 0, f"one item only: {s['items']}")
+    item = s["waveItems"][0]
+    live.wait(3200)
+    live.tap("bubble1")
+    live.tap(f"slot{item}")
+    live.wait(50)
+    d = live.dump()
+    live.close()
+    check(screen(d)["bubbleDone"][0] and screen(d)["levelScore"] > 0, "its slot still pops it")
+
+
+def another_item_that_solves(exe):
+    # With this seed the first wave of "mul" level 5 carries 0 * x = 0, which every
+    # number on the slots solves.
+    live = Live(exe, Game(exe).docs, seed=SEED_ZERO)
+    live.start_level("mul", 5)
+    d = live.dump()
+    texts = [obj(d, f"bubble{i}_text")["text"] for i in (1, 2, 3)]
+    check("0 * x = 0" in texts, f"the wave carries 0 * x = 0: {texts}")
+    b = texts.index("0 * x = 0") + 1
+    other = next(k for k in range(1, 11) if k != screen(d)["waveItems"][b - 1])
+    live.tap(f"bubble{b}")
+    live.tap(f"slot{other}")
+    d = live.dump()
+    live.close()
+    s = screen(d)
+    check(s["lives"] == 5 and s["bubbleDone"][b - 1] and s["levelScore"] == 20, f"counted as right: {s}")
+
+
+SEED_ZERO = 2
+
+if __name__ == "__main__":
+    main([("wrong answers and the escaped selection", wrong_answers_and_escaped_selection),
+          ("lose by escapes and replay", lose_by_escapes_and_replay),
+          ("pause and resume 30 s later", pause_and_resume),
+          ("a category without a generator", category_without_generator),
+          ("another item's number that solves the equation", another_item_that_solves)])
