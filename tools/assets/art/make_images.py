@@ -285,8 +285,9 @@ def bubble_big():
 @recipe(IMG + "level_bubble.png", 75, 71)
 def level_bubble():
     doc = Doc(75, 71)
-    doc.add(soap_bubble(doc, 37.5, 35.5, 33.5, tint="#8a9cf5", phase=0.6,
-                        depth=0.95, squash=0.02))
+    # A deeper middle than the menu bubbles: the yellow names must read on it.
+    doc.add(soap_bubble(doc, 37.5, 35.5, 33.5, tint="#5f74e0", phase=0.6,
+                        depth=1.0, squash=0.02))
     return doc
 
 
