@@ -62,7 +62,7 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
                                          : spec.fontSize;
     auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
     text.name = spec.name + "_label";
-    text.fillColor = bubbleLabelColor();
+    text.fillColor = spec.labelColor.value_or(bubbleLabelColor());
     text.x = x, text.y = y + spec.labelDy;
     if (label) *label = &text;
     return button;

@@ -3,6 +3,7 @@
 // image folder, the corner buttons' place, and the labelled bubble buttons of the
 // choosers. (blurScreen and clearScreen are the shell's, in game/shell/splash.h.)
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/display/graphics.h"
@@ -46,6 +47,7 @@ struct BubbleButtonSpec {
     // (the whole text when it does not wrap) is at most this wide: no word is cut.
     float fitWidth = 0;
     float labelDy = 0;     // the text's centre below the bubble's
+    std::optional<engine::Color> labelColor;  // bubbleLabelColor() unless given
     std::function<void()> onPress, onRelease;
 };
 engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonSpec spec,
