@@ -44,6 +44,8 @@ void takeLevelTable() {
         for (int n = 1; n <= kLevelsPerCategory; ++n) levelTable[static_cast<size_t>(n - 1)] = levelUnlocked(*category, n);
 }
 
+double speedForLevel(int level) { return level <= 6 ? max_speed : max_speed / 2; }
+
 void LevelScreen::create() {
     auto& gfx = platform().runtime.graphics();
     auto& v = view();
@@ -122,7 +124,7 @@ void LevelScreen::leaveFor(const char* scene, int64_t fadeMs) {
 void LevelScreen::choose(int level) {
     if (leaving_) return;
     level_no = level;
-    speed_bubble = level <= 6 ? max_speed : max_speed / 2;
+    speed_bubble = speedForLevel(level);
     if (open(level) || unlockAlllevelsForTesting) leaveFor("game", 20);
 }
 

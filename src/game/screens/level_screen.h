@@ -6,6 +6,7 @@
 // screen is made once per run and only shown and hidden afterwards, so its bubbles are
 // built once; it follows the category chosen last (levelTable) on every showing.
 #include <array>
+#include <cstdint>
 
 #include "engine/display/image.h"
 #include "engine/scene/scene.h"
@@ -15,6 +16,10 @@ namespace game {
 
 // levelTable taken again from CurrentCategory: entry n-1 is true when level n is open.
 void takeLevelTable();
+
+// The bubbles' rise time (ms) for a level: max_speed on levels 1 to 6, half of it on
+// levels 7 to 10.
+double speedForLevel(int level);
 
 class LevelScreen : public engine::Scene {
 public:
