@@ -147,6 +147,17 @@ TEST_F(SlideViewTest, PagesRestAroundTheStartPageAndTheDotsAreCentredUnderThem) 
     }
 }
 
+TEST_F(SlideViewTest, WaitingPagesStayBeyondAScreenWiderThanTheContent) {
+    _X = -44;  // letterboxing shows 44 more points on either side
+    auto& view = build(3, 2);
+    EXPECT_EQ(view.pageStep(), W + 44 + 20);
+    EXPECT_EQ(xs(), (std::vector<float>{-(W + 64), 0, W + 64}));
+    drag(400, -100);
+    frames(400);
+    EXPECT_EQ(pageX(3), 0);
+    EXPECT_LE(pageX(2) + W, -44.f) << "the page that left is wholly off the visible screen";
+}
+
 TEST_F(SlideViewTest, OnlyDragsBeyondFortyPointsWithAPageThereChangeThePage) {
     struct Case {
         int start;
