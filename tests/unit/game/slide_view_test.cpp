@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,16 @@ protected:
         while (runtime.stage().numChildren() > 0) runtime.stage().child(0).removeSelf();
         gameScreenBg.reset();
         setPlatform(nullptr);
+        _W = saved.w, _H = saved.h, _X = saved.x, _Y = saved.y;
+        drawableFolder = saved.folder;
+        Area_No = saved.area;
     }
+    // The globals the tests change, as they were before.
+    struct Saved {
+        double w = _W, h = _H, x = _X, y = _Y;
+        std::string folder = drawableFolder;
+        std::optional<int> area = Area_No;
+    } saved;
 
     // `count` pages (each a full-screen rectangle in `holder`), built into a pager that
     // starts on `start`, placed on the stage.
