@@ -65,6 +65,7 @@ void dumpGameState(nlohmann::json& out) {
     if (const engine::Json* current = currentCategory()) g["CurrentCategory"] = textField(*current, "id");
     if (Area_No) g["Area_No"] = *Area_No;
     if (highlighted_no) g["highlighted_no"] = *highlighted_no;
+    if (!levelTable.empty()) g["levelTable"] = levelTable;
     if (natureMusicChannel) g["natureMusicChannel"] = natureMusicChannel;
     if (backgroundMusicChannel) g["backgroundMusicChannel"] = backgroundMusicChannel;
     out["globals"] = std::move(g);

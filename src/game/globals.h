@@ -89,6 +89,9 @@ inline std::optional<int> category_no;  // index from 1 into gameData.categories
 // the list grows. currentCategory() gives the record itself.
 inline std::optional<int> CurrentCategory;
 inline std::optional<int> Area_No;         // page shown by the page-swipe view
+// The `levels` of CurrentCategory as the level chooser took them last: entry n-1 is
+// true when level n is open; empty until the chooser is first made.
+inline std::vector<bool> levelTable;
 inline std::optional<int> highlighted_no;  // item number on the selected bubble
 
 // --- Sound (the hand-over and the home screen) ---

@@ -48,8 +48,8 @@ def rate(exe):
 
 def start_twice(exe):
     d = Game(exe).run([HOME, "tap start", "wait 100", "tap start", "wait 700", "dump d", "quit"]).dumps["d"]
-    asked = [line for line in d["console"] if "category" in line and "gotoScene" in line]
-    check(len(asked) == 1, f"one change asked for: {asked}")
+    shown = [h["url"] for h in d["analytics"] if h["url"].endswith("cd=category")]
+    check(d["scene"] == "category" and len(shown) == 1, f"the category chooser shown once: {d['scene']}, {shown}")
 
 
 def credits_by_language(exe):

@@ -62,10 +62,12 @@ def level_3_passes_unlock_and_quit(exe):
         check(carried == order[:9], f"pass {p + 1} carries places 1 to 9 of its order: {carried} / {order}")
     check(category(game.progress(), "add")["levels"][3] is True, "level 4 unlocked and saved at once")
     live.tap("popup_middle")  # Quit
-    live.wait(400)
+    live.wait(1200)
     d = live.dump()
     live.close()
-    check(any("no scene named 'levels'" in line for line in d["console"]), "quit asks for the level chooser")
+    check(d["scene"] == "levels" and not any(o["name"] == "bubble1" for o in d["objects"]),
+          f"quit leads to the level chooser and the play screen is gone: {d['scene']}")
+    check(not any(o["name"] == "lock4" for o in d["objects"]), "level 4 shown open")
     check(category(game.progress(), "add")["levels"][3] is True, "still unlocked after quitting")
 
 

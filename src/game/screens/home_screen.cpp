@@ -41,22 +41,18 @@ std::string titleImage() {
 
 engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, float x,
                                              std::function<void()> onRelease, engine::Handle<engine::Text>& label) {
-    auto& gfx = platform().runtime.graphics();
-    engine::PushButtonOptions o;
-    o.id = name;
-    o.onRelease = [onRelease = std::move(onRelease)](const std::string&) { onRelease(); };
-    o.defaultFile = o.overFile = imagePath("bubble_big.png");
-    o.overTint = {0.8f, 0.86f, 1.f, 1.f};  // a pressed bubble darkens a little
-    o.width = o.height = kBubbleSize;
-    auto& button = view().create<engine::PushButton>(gfx, std::move(o));
-    button.name = name;
-    button.x = x, button.y = kBubbleRowY;
+    BubbleButtonSpec spec;
+    spec.name = spec.id = name;
+    spec.file = "bubble_big.png";
+    spec.text = lang->getString(key);
+    spec.width = spec.height = kBubbleSize;
+    spec.fontSize = 14;
+    spec.labelColor = toColor(primaryTextColor);
+    spec.onRelease = std::move(onRelease);
     // The label is a text of its own laid over the bubble, turned with it.
-    auto& text = view().create<engine::Text>(gfx, lang->getString(key), fontName, 14.f);
-    text.name = std::string(name) + "_label";
-    text.fillColor = toColor(primaryTextColor);
-    text.x = x, text.y = kBubbleRowY;
-    label = text;
+    engine::Text* text = nullptr;
+    auto& button = game::bubbleButton(view(), x, kBubbleRowY, std::move(spec), &text);
+    label = *text;
     return button;
 }
 

@@ -5,9 +5,11 @@
 #include "game/devtools/test_screen.h"
 #include "game/globals.h"
 #include "game/platform.h"
-#include "game/screens/credits_screen.h"
 #include "game/play/game_screen.h"
+#include "game/screens/category_screen.h"
+#include "game/screens/credits_screen.h"
 #include "game/screens/home_screen.h"
+#include "game/screens/level_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
 
@@ -22,6 +24,8 @@ void registerScreens(engine::SceneManager& scenes) {
     if (platform().simulator)
         scenes.registerScene("test", [] { return std::make_unique<devtools::TestScreen>(); });
     scenes.registerScene("game", [] { return std::make_unique<GameScreen>(); });
+    scenes.registerScene("category", [] { return std::make_unique<CategoryScreen>(); });
+    scenes.registerScene("levels", [] { return std::make_unique<LevelScreen>(); });
 }
 
 }  // namespace game

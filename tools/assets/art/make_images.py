@@ -285,8 +285,12 @@ def bubble_big():
 @recipe(IMG + "level_bubble.png", 75, 71)
 def level_bubble():
     doc = Doc(75, 71)
-    doc.add(soap_bubble(doc, 37.5, 35.5, 33.5, tint="#8a9cf5", phase=0.6,
-                        depth=0.95, squash=0.02))
+    # A deeper middle than the menu bubbles: the yellow names must read on it.
+    doc.add(soap_bubble(doc, 37.5, 35.5, 33.5, tint="#5f74e0", phase=0.6,
+                        depth=1.0, squash=0.02))
+    # The names stand over the lower half: a soft navy bed under them there.
+    bed = doc.radial([(0.0, NAVY, 0.42), (0.6, NAVY, 0.25), (1.0, NAVY, 0.0)])
+    doc.add(ellipse(37.5, 50, 30, 14, fill=bed))
     return doc
 
 

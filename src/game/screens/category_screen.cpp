@@ -1,0 +1,163 @@
+#include "game/screens/category_screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/console.h"
+#include "engine/anim/tween.h"
+#include "engine/runtime.h"
+#include "game/data/game_data.h"
+#include "game/globals.h"
+#include "game/lang/bf_language.h"
+#include "game/platform.h"
+#include "game/screens/screen_kit.h"
+#include "game/shell/analytics.h"
+#include "game/shell/splash.h"
+
+namespace game {
+namespace {
+
+constexpr float kBubbleWidth = 75, kBubbleHeight = 71;
+constexpr int kColumns = 4;
+constexpr float kColumnStep = 120, kRowStep = 90;
+constexpr float kFirstRowY = 50;   // the grid sits above the page dots and the back button
+constexpr float kLabelDy = 10;     // the name stands over the lower part of its bubble
+constexpr float kLabelSize = 15;
+constexpr float kCornerSize = 44;  // the back button
+
+}  // namespace
+
+std::string categoryDisplayName(const engine::Json& category) {
+    std::string key = textField(category, "id");
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (key == "usefulphrases") key = "phrases";
+    std::erase_if(key, [](char c) { return c == '_' || c == ' '; });
+    std::string name = key.empty() ? std::string() : lang->getCategoryName(key);
+    if (!name.empty()) return name;
+    name = textField(category, "name");
+    if (name.empty()) return textField(category, "id");
+    for (size_t at = name.find("\r\n"); at != std::string::npos; at = name.find("\r\n", at)) name.erase(at, 1);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return name;
+}
+
+void CategoryScreen::create() {
+    Area_No = 1;
+    auto& back = view().create<engine::Image>(platform().runtime.graphics(), imagePath("back.png"), kCornerSize,
+                                               kCornerSize);
+    back.name = "back";
+    back.x = cornerRightX(kCornerSize), back.y = cornerBottomY(kCornerSize);
+    back.addTapListener([this](engine::TapEvent&) {
+        if (leaving_) return true;
+        leaving_ = true;
+        if (auto* b = back_.get()) b->alpha = 0;
+        platform().runtime.scenes().gotoScene("home", engine::Effect::Fade, 50);
+        return true;
+    });
+    back_ = back;
+}
+
+void CategoryScreen::buildPages() {
+    const engine::Json* list = gameData.is_object() ? &gameData["categories"] : nullptr;
+    const int count = list && list->is_array() ? static_cast<int>(list->size()) : 0;
+    const float left = static_cast<float>(_W) / 2 - kColumnStep * (kColumns - 1) / 2;
+    engine::Group* page = nullptr;
+    for (int i = 1; i <= count; ++i) {
+        const int slot = (i - 1) % kCategoriesPerPage;
+        if (slot == 0) {
+            page = &view().create<engine::Group>();
+            page->name = "page" + std::to_string(pages_.size() + 1);
+            pages_.emplace_back(*page);
+        }
+        const engine::Json* category = categoryAt(i);
+        BubbleButtonSpec spec;
+        spec.name = "category" + std::to_string(i);
+        spec.id = std::to_string(i);
+        spec.file = "level_bubble.png";
+        spec.text = category ? categoryDisplayName(*category) : std::string();
+        spec.width = kBubbleWidth, spec.height = kBubbleHeight;
+        spec.fontSize = kLabelSize;
+        spec.wrapWidth = kBubbleWidth - 5;
+        spec.fitWidth = spec.wrapWidth - 6;  // a little room: the wrap must never cut a word
+        spec.labelDy = kLabelDy;
+        spec.onPress = [i] { category_no = i; };
+        spec.onRelease = [this, i] { choose(i); };
+        auto& bubble = page->create<engine::Group>();  // the bubble and its name, together
+        bubbleButton(bubble, left + kColumnStep * static_cast<float>(slot % kColumns),
+                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(spec));
+    }
+}
+
+void CategoryScreen::choose(int index) {
+    if (leaving_) return;
+    leaving_ = true;
+    CurrentCategory = index;
+    speed_bubble = max_speed;
+    if (auto* b = back_.get()) b->alpha = 0;
+    platform().runtime.scenes().gotoScene("levels", engine::Effect::None);
+}
+
+void CategoryScreen::showPager() {
+    auto& rt = platform().runtime;
+    if (pages_.empty()) {
+        // Nothing to page through yet: look again every 10 ms while the screen stands.
+        if (waitForPages_) return;
+        core::print("category: no categories to show yet");
+        waitForPages_ = rt.timers().performWithDelay(10, [this](int) {
+            buildPages();
+            if (pages_.empty()) return;
+            platform().runtime.timers().cancel(waitForPages_);
+            waitForPages_ = 0;
+            showPager();
+        }, 0, engine::Handle<engine::Trackable>(view()));
+        return;
+    }
+    auto pager = slideView::newView(pages_, Area_No.value_or(1));
+    pager->name = "pager";
+    pager_ = *pager;
+    view().insert(std::move(pager));
+    // The start page slides in from the bottom of the screen.
+    if (engine::Group* start = pages_[static_cast<size_t>(pager_->currentPage() - 1)].get()) {
+        const float rest = start->y;
+        start->y = static_cast<float>(_H);
+        engine::TweenParams in;
+        in.y = rest;
+        in.time = static_cast<int64_t>(speed_screen);
+        rt.tweens().to(*start, std::move(in));
+    }
+}
+
+void CategoryScreen::show(engine::Phase phase) {
+    if (auto* root = globalGroup.get()) root->insert(view());
+    if (phase != engine::Phase::Did) return;
+    gAnalytics::track("category");
+    blurScreen();
+    if (auto* b = back_.get()) b->alpha = 1;
+    if (pages_.empty()) buildPages();
+    showPager();
+}
+
+void CategoryScreen::hide(engine::Phase phase) {
+    if (phase == engine::Phase::Will) {
+        leaving_ = true;
+        clearScreen();
+        // From here on touches on the background move no page of this screen.
+        if (auto* bg = slideView::background().get()) bg->removeTouchListener(slideView::touchListener());
+        return;
+    }
+    if (auto* pager = pager_.get()) pager->removeSelf();
+    pages_.clear();
+    platform().runtime.scenes().removeScene("category");
+}
+
+void CategoryScreen::dumpState(nlohmann::json& out) const {
+    const slideView::SlideView* pager = pager_.get();
+    out = {{"page", pager ? nlohmann::json(pager->currentPage()) : nlohmann::json(nullptr)},
+           {"pages", pager ? pager->pageCount() : static_cast<int>(pages_.size())}};
+}
+
+}  // namespace game

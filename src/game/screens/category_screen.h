@@ -1,0 +1,47 @@
+#pragma once
+// The category chooser: every category of gameData as a bubble with its localised name,
+// twelve to a page in three rows of four, the pages swiped with the page-swipe view, and
+// the back button to home. A touch that begins on a bubble sets category_no; releasing
+// it on the bubble sets CurrentCategory and speed_bubble and goes to the level chooser.
+// The screen removes itself whenever it is hidden, so every visit builds it anew and
+// opens on page 1.
+#include <string>
+#include <vector>
+
+#include "engine/anim/timer.h"
+#include "engine/display/image.h"
+#include "engine/io/json_store.h"
+#include "engine/scene/scene.h"
+#include "game/screens/slide_view.h"
+
+namespace game {
+
+inline constexpr int kCategoriesPerPage = 12;
+
+// The name a category's bubble shows: its id in lower case, "usefulphrases" as
+// "phrases", without underscores and spaces, looked up in the category table. When no
+// language names that key, the category's stored `name` (line breaks as spaces), and
+// failing that its id, so that a list from another edition still reads well.
+std::string categoryDisplayName(const engine::Json& category);
+
+class CategoryScreen : public engine::Scene {
+public:
+    void create() override;
+    void show(engine::Phase phase) override;
+    void hide(engine::Phase phase) override;
+    // {"page": the page shown, "pages": the number of pages}
+    void dumpState(nlohmann::json& out) const override;
+
+private:
+    void buildPages();
+    void showPager();
+    void choose(int index);
+
+    engine::Handle<engine::Image> back_;
+    std::vector<engine::Handle<engine::Group>> pages_;
+    engine::Handle<slideView::SlideView> pager_;
+    engine::TimerId waitForPages_ = 0;
+    bool leaving_ = false;
+};
+
+}  // namespace game
