@@ -19,4 +19,8 @@ void appendUtf8(std::string& out, char32_t code);
 // `bytes` as valid UTF-8: well-formed characters as they are, the rest as U+FFFD.
 std::string validUtf8(std::string_view bytes);
 
+// The longest start of `text` of at most `maxBytes` bytes that does not end inside a
+// character (for valid UTF-8; other bytes count as characters of their own).
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
+
 }  // namespace core
