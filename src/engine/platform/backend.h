@@ -20,6 +20,7 @@ struct PlatformEvent {
         Resume,    // it came back
         Quit,      // the user closed the window
         Resized,   // the drawable size changed; the canvas already has the new size
+        Exposed,   // the window's picture was lost (uncovered) and must be drawn again
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -68,6 +69,11 @@ public:
 
     // Takes the next pending event; false when there is none.
     virtual bool pollEvent(PlatformEvent& out) = 0;
+
+    // Blocks until an event is pending or `timeoutMs` of real time have passed, using
+    // no CPU meanwhile (the frame loop waits here while the app is suspended). The
+    // headless backend's events come only from the driver: it returns at once.
+    virtual void waitForEvent(int timeoutMs) { (void)timeoutMs; }
 
     virtual Canvas& canvas() = 0;
     virtual AudioDevice& audio() = 0;

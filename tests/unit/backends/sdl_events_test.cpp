@@ -156,6 +156,7 @@ std::string describe(const PlatformEvent& e) {
     case Type::Resume: return "resume";
     case Type::Quit: return "quit";
     case Type::Resized: return "resized";
+    case Type::Exposed: return "exposed";
     }
     return "?";
 }
@@ -203,10 +204,10 @@ TEST(SdlEvents, SequencesBecomeTheEngineEvents) {
          {key(true, SDLK_ESCAPE), key(true, SDLK_ESCAPE, true), key(false, SDLK_ESCAPE), key(true, SDLK_F11),
           key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_UNKNOWN)},
          {"key back down", "key back up", "key f11 down", "key a down", "key a up"}},
-        {"quit and resize",
+        {"quit, resize and a lost picture",
          {plain(SDL_QUIT), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(SDL_WINDOWEVENT_RESIZED),
-          windowEvent(SDL_WINDOWEVENT_MOVED)},
-         {"quit", "resized"}},
+          windowEvent(SDL_WINDOWEVENT_MOVED), windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+         {"quit", "resized", "exposed"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
