@@ -17,16 +17,17 @@ def moving(dump):
 def suspension(exe):
     # On the home screen the menu bubbles rise (platform tweens), a timer starts new
     # ones and the music plays; the nature loop is paused by the game.
-    run = Game(exe).run(["wait 3000", "screenshot before.png", "dump before", "suspend", "wait 20000", "key back",
-                         "tap start", "screenshot away.png", "dump away", "resume", "wait 600", "dump back", "quit"],
-                        "--seed", "7")
-    before, away, back = run.dumps["before"], run.dumps["away"], run.dumps["back"]
+    run = Game(exe).run(["wait 3000", "screenshot before.png", "dump before", "suspend", "wait 20000",
+                         "screenshot away.png", "dump away", "key back", "tap start", "resume", "wait 600", "dump back",
+                         "quit"], "--seed", "7")
+    before, away = run.dumps["before"], run.dumps["away"]
     check(away["time"] - before["time"] == 20000, "the app clock runs on while the app is away")
     check(moving(away) == moving(before), "nothing moved in 20 s away")
     with open(os.path.join(run.folder, "before.png"), "rb") as a, open(os.path.join(run.folder, "away.png"), "rb") as b:
         check(a.read() == b.read(), "the picture is the one the app left")
-    check(away["alert"] is None, "the back key is not heard while away")
-    check(back["scene"] == "home" and back["alert"] is None, "nor is a tap, not even once the app is back")
+    check("back" in run.dumps, "the run went on: the tap while away did not answer the exit dialog")
+    back = run.dumps["back"]
+    check(back["scene"] == "home" and back["alert"] is None, "neither the back key nor a tap is heard while away")
     check(moving(back) != moving(away), "things move again after the resume")
     ops = [(a["op"], a["channel"]) for a in audio(back) if a["time"] >= before["time"]]
     check(ops == [("suspend", 0), ("wake", 0)], f"audio paused away and resumed on return, nothing else: {ops}")
@@ -51,7 +52,7 @@ def sleep_passes_real_time(exe):
 
 def console_in_the_dump(exe):
     d = Game(exe).run(["wait 3000", "dump d", "quit"]).dumps["d"]
-    check(d["consoleDropped"] == 0 and "setting config" in d["console"], "every line of a short run is kept")
+    check(d.get("consoleDropped") == 0 and "setting config" in d["console"], "every line of a short run is kept")
 
 
 if __name__ == "__main__":
