@@ -130,9 +130,7 @@ int HttpClient::drain() {
             core::print("WARNING: answer from " + w.url + " cut at " + std::to_string(options_.maxBodyBytes) +
                         " bytes");
         }
-        const Answer answer{r.isError, r.isError ? 0 : r.status, r.isError ? std::string() : std::move(r.body),
-                            r.isError ? std::move(r.reason) : std::string()};
-        if (w.handler) w.handler(answer);
+        if (w.handler) w.handler(Answer{r.isError, r.status, std::move(r.body), std::move(r.reason)});
         ++ran;
     }
     return ran;
@@ -214,10 +212,11 @@ std::optional<HttpClient::Result> HttpClient::perform(const Job& job) {
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     if (!code) return std::nullopt;  // abandoned
-    if (*code == CURLE_WRITE_ERROR && body.cut)
-        return Result{.id = job.id, .isError = false, .body = std::move(body.text), .reason = {}, .status = status, .cut = true};
-    if (*code != CURLE_OK) return Result{.id = job.id, .isError = true, .body = {}, .reason = failureReason(*code, osErrno, errorText)};
-    return Result{.id = job.id, .isError = false, .body = std::move(body.text), .reason = {}, .status = status};
+    const bool cut = *code == CURLE_WRITE_ERROR && body.cut;
+    if (*code != CURLE_OK && !cut)
+        return Result{.id = job.id, .isError = true, .body = {}, .reason = failureReason(*code, osErrno, errorText)};
+    return Result{
+        .id = job.id, .isError = false, .body = std::move(body.text), .reason = {}, .status = status, .cut = cut};
 }
 
 }  // namespace engine
