@@ -42,7 +42,19 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
     return backends::sdl::createSdlBackend(s);
 }
 
+// While suspended the loop sleeps until the system's next event; this bounds one sleep.
+constexpr int kSuspendedWaitMs = 1000;
+
 }  // namespace
+
+void connectServices(engine::Runtime& runtime, engine::Audio& audio, engine::HttpClient& http) {
+    runtime.addFrameService([&audio](int64_t now) { audio.update(now); });
+    runtime.addFrameService([&http](int64_t) { http.drain(); });
+    runtime.addLifecycleListener([&audio](const engine::LifecycleEvent& e) {
+        if (e.type == engine::LifecycleType::Suspend) audio.setSuspended(true);
+        if (e.type == engine::LifecycleType::Resume) audio.setSuspended(false);
+    });
+}
 
 int runApp(const CommandLine& o, const std::string& exePath) {
     if (o.seed) core::rng().seed(*o.seed);
@@ -74,6 +86,9 @@ int runApp(const CommandLine& o, const std::string& exePath) {
         o.resourcesDir.empty() ? engine::findResourceFolder(exeDir, FROTHWELL_SOURCE_RES) : o.resourcesDir;
     engine::Files files(resources, engine::resolveDocumentsFolder(o.documentsDir));
 
+    // Made before the window so that it goes after it: at the end the window closes
+    // first, and only then is the HTTP worker (already stopped) joined.
+    engine::HttpClient http;
     std::unique_ptr<engine::Backend> backend = makeBackend(o);
     if (!backend) {
         std::cerr << "algebra-frothwell: no window could be opened (try --headless)\n";
@@ -81,9 +96,7 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     }
     engine::Runtime runtime(*backend);
     engine::Audio audio(backend->audio(), [b = backend.get()] { return b->nowMs(); });
-    engine::HttpClient http;
-    runtime.addFrameService([&audio](int64_t now) { audio.update(now); });
-    runtime.addFrameService([&http](int64_t) { http.drain(); });
+    connectServices(runtime, audio, http);
 
     game::Platform platform{*backend, runtime, files, audio, http, backend->deviceInfo(),
                             engine::deviceIdentifier(files), o.simulator, o.analyticsHost};
@@ -92,7 +105,9 @@ int runApp(const CommandLine& o, const std::string& exePath) {
 
     if (!o.scriptFile.empty()) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
-        return scriptFromStdin ? driver.runLines(std::cin) : driver.run(script);
+        const int status = scriptFromStdin ? driver.runLines(std::cin) : driver.run(script);
+        http.stop();  // requests in flight are abandoned, not waited for
+        return status;
     }
     // The frame loop: 60 frames a second on the backend's clock. After a stall (the
     // window dragged, the machine busy) the schedule starts again from now rather than
@@ -101,11 +116,19 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     double next = static_cast<double>(backend->nowMs());
     while (!runtime.exited()) {
         runtime.frame();
+        if (runtime.suspended()) {
+            // Nothing moves while the app is away: no frame is drawn, and the loop
+            // sleeps until the system has something to say.
+            backend->waitForEvent(kSuspendedWaitMs);
+            next = static_cast<double>(backend->nowMs());
+            continue;
+        }
         next += kFrameMs;
         const double now = static_cast<double>(backend->nowMs());
         if (now > next + kFrameMs) next = now;
         backend->waitUntil(static_cast<int64_t>(std::ceil(next)));
     }
+    http.stop();
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "app/driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -54,15 +56,13 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         case K::Wait: advance(c.ms); return "";
         case K::Sleep: {
             // Real time passes, the app clock does not; answers from the network are
-            // still handled as they arrive.
-            long long left = c.ms;
-            while (left > 0) {
-                const int slice = static_cast<int>(std::min<long long>(left, 10));
-                platform_.http.waitForIdle(slice);
-                platform_.http.drain();
-                left -= slice;
+            // still handled as they arrive (unless the app is suspended, when they wait
+            // for it to come back, as the frame services do). The time is slept in
+            // slices, whether or not a request is pending.
+            for (long long left = c.ms; left > 0; left -= 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 10)));
+                if (!rt.suspended()) platform_.http.drain();
             }
-            platform_.http.drain();
             return "";
         }
         case K::TapName: {

@@ -33,6 +33,7 @@ std::string dumpState(game::Platform& platform) {
     d["objects"] = std::move(objects);
     d["texts"] = rt.dumpTexts();
     d["console"] = core::consoleLines();
+    d["consoleDropped"] = core::consoleLinesDropped();
     // Audio operations; the mixer's own end-of-sound notes are left out.
     nlohmann::json audio = nlohmann::json::array();
     for (const auto& op : platform.audio.log()) {

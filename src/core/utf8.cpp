@@ -68,6 +68,16 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    // Back off over continuation bytes to the lead byte of the character cut through.
+    const std::size_t floor = cut >= 3 ? cut - 3 : 0;
+    while (cut > floor && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = maxBytes;  // no lead byte near: not UTF-8
+    return text.substr(0, cut);
+}
+
 std::string validUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

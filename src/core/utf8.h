@@ -22,5 +22,8 @@ std::string validUtf8(std::string_view bytes);
 // `text` with the ASCII letters A to Z turned to lower case; every other byte, and so
 // every non-ASCII character, as it is.
 std::string asciiLower(std::string_view text);
+// The longest start of `text` of at most `maxBytes` bytes that does not end inside a
+// character (for valid UTF-8; other bytes count as characters of their own).
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -109,14 +110,20 @@ void Runtime::frame() {
         guarded("input", [&] {
             while (backend_.pollEvent(event_)) handle(event_);
         });
-        guarded("frame service", [&] { services_.dispatch(now); });
-        guarded("timer", [&] { timers_.update(now); });
-        guarded("tween", [&] { tweens_.update(now); });
-        guarded("animation", [&] { gfx_.clock().advance(); });
-        guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
-        guarded("scene change", [&] { scenes_->update(now); });
+        if (!suspended_) {
+            guarded("frame service", [&] { services_.dispatch(now); });
+            guarded("timer", [&] { timers_.update(now); });
+            guarded("tween", [&] { tweens_.update(now); });
+            guarded("animation", [&] { gfx_.clock().advance(); });
+            guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
+            guarded("scene change", [&] { scenes_->update(now); });
+        }
     }
-    if (backend_.framesAreSeen() || !screenshots_.empty()) guarded("render", [&] { render(); });
+    // Frames nobody sees (headless) are drawn only for a screenshot. While suspended the
+    // picture stands; it is drawn again, unchanged, only when the window has lost it.
+    if (!screenshots_.empty() || (backend_.framesAreSeen() && (!suspended_ || redraw_)))
+        guarded("render", [&] { render(); });
+    redraw_ = false;
 }
 
 void Runtime::handle(const PlatformEvent& ev) {
@@ -128,20 +135,44 @@ void Runtime::handle(const PlatformEvent& ev) {
             break;
         }
         case PlatformEvent::Type::Key: dispatchKey(ev.key, ev.down); break;
-        case PlatformEvent::Type::Suspend: emitLifecycle(LifecycleType::Suspend); break;
-        case PlatformEvent::Type::Resume: emitLifecycle(LifecycleType::Resume); break;
+        case PlatformEvent::Type::Suspend: suspend(); break;
+        case PlatformEvent::Type::Resume: resume(); break;
         case PlatformEvent::Type::Quit: exitApp(); break;
-        case PlatformEvent::Type::Resized: gfx_.updateViewport(); break;
         case PlatformEvent::Type::Wheel: {
             gfx_.updateViewport();
             const PointF p = gfx_.viewport().toContent(ev.x, ev.y);
             dispatchWheel(p.x, p.y, ev.wheel);
             break;
         }
+        case PlatformEvent::Type::Resized:
+            gfx_.updateViewport();
+            redraw_ = true;
+            break;
+        case PlatformEvent::Type::Exposed: redraw_ = true; break;
     }
 }
 
+void Runtime::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    suspendedAt_ = now();
+    touches_.cancel(now());  // a finger that was down does not come back with the app
+    emitLifecycle(LifecycleType::Suspend);
+}
+
+void Runtime::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    const int64_t away = std::max<int64_t>(0, now() - suspendedAt_);
+    timers_.postpone(away);
+    tweens_.postpone(away);
+    gfx_.clock().postpone(away);
+    scenes_->postpone(away);
+    emitLifecycle(LifecycleType::Resume);
+}
+
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
+    if (suspended_) return;
     DispatchScope scope;
     if (topAlert()) {
         touches_.dispatch(*alerts_, phase, x, y, now());
@@ -153,6 +184,7 @@ void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
 }
 
 void Runtime::dispatchKey(const std::string& name, bool down) {
+    if (suspended_) return;
     if (name == "f11") {
         if (down) backend_.toggleFullscreen();
         return;
@@ -168,8 +200,8 @@ void Runtime::dispatchKey(const std::string& name, bool down) {
 }
 
 void Runtime::dispatchWheel(float x, float y, float notches) {
-    // An open alert is modal: nothing below it scrolls.
-    if (topAlert()) return;
+    // An open alert is modal: nothing below it scrolls; a suspended app takes no input.
+    if (suspended_ || topAlert()) return;
     touches_.dispatchWheel(*stage_, x, y, notches);
 }
 
@@ -240,7 +272,7 @@ bool Runtime::answerAlert(int button) {
     bool answered = false;
     guarded("alert", [&] {
         DispatchScope scope;
-        AlertDialog* a = topAlert();
+        AlertDialog* a = suspended_ ? nullptr : topAlert();
         answered = a && a->answer(button);
     });
     return answered;
@@ -303,12 +335,11 @@ void Runtime::injectWheel(float contentX, float contentY, float notches) {
 void Runtime::injectLifecycle(LifecycleType type) {
     guarded("lifecycle", [&] {
         DispatchScope scope;
-        if (type == LifecycleType::Start) {
-            start();
-        } else if (type == LifecycleType::Exit) {
-            exitApp();
-        } else {
-            emitLifecycle(type);
+        switch (type) {
+            case LifecycleType::Start: start(); break;
+            case LifecycleType::Exit: exitApp(); break;
+            case LifecycleType::Suspend: suspend(); break;
+            case LifecycleType::Resume: resume(); break;
         }
     });
 }

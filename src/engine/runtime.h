@@ -8,6 +8,17 @@
 // lifecycle listeners, the mouse wheel → wheel listeners); run the frame services (audio, HTTP); timers; tweens; sprites and
 // scroll views; enter-frame listeners; the pending scene change; then render (stage,
 // then alerts on top, then requested screenshots) and show the frame.
+//
+// Suspension: from a suspend event to the next resume the app stands still, as it does
+// on a phone. Frames only take the backend's events: lifecycle events and quitting are
+// handled, touches and keys are dropped (a touch that was down is cancelled when the
+// app goes away), and nothing else of the frame runs: no frame service, timer, tween,
+// sprite, scroll view, enter-frame listener or scene change. Nothing is drawn either:
+// the window keeps its last picture, drawn again only when the system has lost it
+// (exposed, resized). The app clock runs on; on resume the time away is added to every
+// timer's and tween's schedule, each sprite's and scroll view's, and a running scene
+// fade's, so that each keeps the time it had left. A second suspend while suspended,
+// or a resume while not, is ignored.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,6 +101,8 @@ public:
     // Emits the start event (once).
     void start();
     void frame();
+    // Between a suspend event and the next resume.
+    bool suspended() const { return suspended_; }
     // Emits the exit event (once) and ends the app loop.
     void exitApp();
     bool exited() const { return exited_; }
@@ -147,6 +160,8 @@ private:
     void dispatchKey(const std::string& name, bool down);
     void dispatchWheel(float x, float y, float notches);
     void emitLifecycle(LifecycleType type);
+    void suspend();
+    void resume();
     bool render();  // false when a screenshot could not be saved
     AlertDialog* topAlert() const;
 
@@ -164,6 +179,9 @@ private:
     KeyEvent key_;
     AlertStyle alertStyle_;
     bool started_ = false, exited_ = false;
+    bool suspended_ = false;
+    int64_t suspendedAt_ = 0;  // app clock at the suspend event
+    bool redraw_ = false;      // the window lost its picture while suspended
     bool idleTimer_ = true;  // the display may sleep until someone says otherwise
     std::vector<std::string> openedUrls_;
     std::vector<std::pair<std::string, ImageFormat>> screenshots_;

@@ -107,6 +107,10 @@ public:
         return false;
     }
 
+    // Sleeps in the video driver's own wait (on the X connection) until an event comes;
+    // the event stays queued for pollEvent.
+    void waitForEvent(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }
 

@@ -128,6 +128,10 @@ bool EventTranslator::translate(const SDL_Event& e, engine::PlatformEvent& out) 
             out = engine::PlatformEvent{};
             out.type = Type::Resized;
             return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out = engine::PlatformEvent{};
+            out.type = Type::Exposed;
+            return true;
         default:
             return false;
         }

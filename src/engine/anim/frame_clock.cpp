@@ -15,6 +15,12 @@ void FrameClock::remove(FrameClient* client) {
     }
 }
 
+void FrameClock::postpone(int64_t ms) {
+    for (FrameClient* c : clients_) {
+        if (c) c->postpone(ms);
+    }
+}
+
 void FrameClock::advance() {
     struct Depth {
         FrameClock& c;

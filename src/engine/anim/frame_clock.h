@@ -11,6 +11,9 @@ class FrameClient {
 public:
     virtual ~FrameClient() = default;
     virtual void advance(int64_t now) = 0;
+    // The app was away for `ms`: move whatever times the client keeps that much later,
+    // so that it goes on from where it stood.
+    virtual void postpone(int64_t ms) { (void)ms; }
 };
 
 class FrameClock {
@@ -22,6 +25,8 @@ public:
     void remove(FrameClient* client);
     // Advances every client registered when the call began.
     void advance();
+    // Postpones every client by `ms` (see FrameClient::postpone).
+    void postpone(int64_t ms);
 
 private:
     int64_t now_ = 0;

@@ -25,6 +25,10 @@ size_t TimerManager::active() const {
                                              [](const Timer& t) { return t.id != 0 && !t.owner.expired(); }));
 }
 
+void TimerManager::postpone(int64_t ms) {
+    for (auto& t : timers_) t.due += ms;
+}
+
 void TimerManager::update(int64_t now) {
     IdListWalk walk(timers_, depth_);
     // Timers made by a callback join the list and are first checked by the next update.

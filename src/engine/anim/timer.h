@@ -25,6 +25,9 @@ public:
     bool cancel(TimerId id);
     void cancelAll();
     size_t active() const;
+    // Moves every timer's due time `ms` later, so that each keeps the time it had left
+    // (the app was away for `ms`).
+    void postpone(int64_t ms);
 
     void update(int64_t now);
 

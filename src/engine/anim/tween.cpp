@@ -61,6 +61,10 @@ size_t TweenManager::active() const {
                                              [](const Tween& tw) { return tw.id != 0 && tw.target; }));
 }
 
+void TweenManager::postpone(int64_t ms) {
+    for (auto& tw : tweens_) tw.begin += ms;
+}
+
 void TweenManager::update(int64_t now) {
     IdListWalk walk(tweens_, depth_);
     // Tweens made by a completion callback join the list and start with the next update.

@@ -35,6 +35,9 @@ public:
     void cancelAll(const DisplayObject& obj);
     void cancelAll();
     size_t active() const;
+    // Moves every tween's schedule `ms` later: one that has not started yet keeps the
+    // delay it had left, a running one goes on from where it stands.
+    void postpone(int64_t ms);
 
     void update(int64_t now);
 

@@ -51,6 +51,7 @@ int Audio::start(const Sound& sound, PlayOptions& options) {
         core::print("WARNING: could not play " + sound.path + " on audio channel " + std::to_string(ch));
         return 0;
     }
+    if (suspended_) device_.pause(ch);
     c.file = sound.path;
     c.onComplete = std::move(options.onComplete);
     return ch;
@@ -79,7 +80,9 @@ void Audio::setPaused(int channel, bool paused) {
     for (int ch : chs) {
         Channel& c = at(ch);
         if (!c.active || c.paused == paused) continue;
-        paused ? device_.pause(ch) : device_.resume(ch);
+        // While the app is away every channel stays paused on the device.
+        if (paused) device_.pause(ch);
+        else if (!suspended_) device_.resume(ch);
         c.paused = paused;
     }
     if (!chs.empty()) record({.op = op, .channel = channel});
@@ -144,6 +147,17 @@ void Audio::update(int64_t now) {
     for (auto& [ch, callback] : finished) {
         if (callback) callback(ch);
     }
+}
+
+void Audio::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    for (int ch = 1; ch <= channelCount(); ++ch) {
+        const Channel& c = at(ch);
+        if (!c.active || c.paused) continue;  // the game's own pause is left as it is
+        suspended ? device_.pause(ch) : device_.resume(ch);
+    }
+    record({.op = suspended ? "suspend" : "wake"});
 }
 
 void Audio::record(AudioOp op) {

@@ -12,6 +12,12 @@
 //
 // Completion: onComplete runs once, from update(), when a sound ends by itself. A
 // sound that is stopped, or replaced by another on the same channel, never reports.
+//
+// Suspension of the app: setSuspended(true) pauses every sounding channel on the
+// device, setSuspended(false) resumes them. A channel the game has paused itself is
+// not touched and stays paused. While suspended the game's own pauses and resumes are
+// kept and take effect on the device when the app comes back, and a sound started
+// meanwhile waits, paused, until then.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,7 +44,7 @@ struct PlayOptions {
 // One entry of the operations log, for the test driver's state dump.
 struct AudioOp {
     int64_t time = 0;
-    std::string op = {};  // load, play, pause, resume, stop, volume, complete
+    std::string op = {};  // load, play, pause, resume, stop, volume, complete, suspend, wake
     int channel = 0;   // 0 for load, and for "all channels" / master volume
     std::string file = {};  // load, play, complete: the path as the game asked for it
     int loops = 0;     // play
@@ -78,6 +84,10 @@ public:
     // Reports the sounds that have ended since the last call. Once per frame.
     void update(int64_t now);
 
+    // The app going away (true) and coming back (false); logged as "suspend" and "wake".
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     const std::vector<AudioOp>& log() const { return log_; }
 
 private:
@@ -105,6 +115,7 @@ private:
     std::function<int64_t()> now_;
     std::vector<Channel> channels_;
     float master_ = 1;
+    bool suspended_ = false;
     std::unordered_map<std::string, Sound> cache_;
     std::vector<AudioOp> log_;
 };

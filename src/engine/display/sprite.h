@@ -67,6 +67,7 @@ public:
 
 private:
     void advance(int64_t now) override;
+    void postpone(int64_t ms) override { startTime_ += ms; }
     const SpriteSequence& seq() const { return sequences_[current_]; }
     int length() const;
     int period() const;  // steps per loop

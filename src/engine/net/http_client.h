@@ -5,6 +5,13 @@
 // handler on the event thread. Handlers are kept on the calling thread the whole time:
 // the worker only ever sees the address and hands back bytes.
 //
+// The POST has an empty body and no header of the client's own: the request line,
+// Host, curl's Accept and "Content-Length: 0", nothing else (no form Content-Type).
+//
+// Stopping (stop(), or the destructor) abandons the request in flight at once, however
+// long its server takes: the worker waits on its sockets and on a wake-up that stop()
+// triggers, never on a timer.
+//
 // Limits, so that a slow or hostile server cannot pile up work or memory:
 // - at most `maxInFlight` requests are queued or running at once; a post beyond that is
 //   refused at once with one console line, and its handler runs as a failure in the
@@ -21,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,10 +36,18 @@ namespace engine {
 
 class HttpClient {
 public:
-    // isError: the request never got an answer (connection refused, unknown host,
-    // timeout, refused by the in-flight limit). An answer with an error status (404,
-    // 500, ...) is not an error here: its body is delivered. On error the body is empty.
-    using Handler = std::function<void(bool isError, const std::string& body)>;
+    // What a handler is told.
+    struct Answer {
+        // The request never got an answer (connection refused, unknown host, timeout,
+        // refused by the in-flight limit). An answer with an error status (404, 500,
+        // ...) is not an error here: it is delivered with its status and body.
+        bool isError = false;
+        long status = 0;     // the answer's HTTP status; 0 on error
+        std::string body;    // the answer's body; empty on error
+        std::string reason;  // on error, why in a few words: "timed out", "connection refused", ...
+        bool ok() const { return !isError && status >= 200 && status < 300; }
+    };
+    using Handler = std::function<void(const Answer&)>;
 
     struct Options {
         long connectTimeoutMs = 5000;
@@ -51,8 +67,7 @@ public:
 
     HttpClient();
     explicit HttpClient(Options options);
-    // Stops the worker: a request in flight is abandoned, and handlers not yet run
-    // never run.
+    // Stops (see stop()) and joins the worker.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -64,6 +79,11 @@ public:
     // Runs the handlers of the requests that have finished, in the order they
     // finished. Call once per frame on the event thread. Returns how many ran.
     int drain();
+
+    // Abandons at once the request in flight and those queued, without waiting for the
+    // worker to finish (the destructor joins it). Handlers not yet run never run, and
+    // later posts are dropped quietly.
+    void stop();
 
     // Requests posted whose handlers have not run yet.
     int pending() const { return static_cast<int>(handlers_.size()); }
@@ -82,7 +102,9 @@ private:
     struct Result {
         uint64_t id;
         bool isError;
-        std::string body;      // the answer, or the reason on error
+        std::string body;      // the answer's body
+        std::string reason;    // on error
+        long status = 0;
         bool cut = false;      // the answer was longer than maxBodyBytes
         bool quiet = false;    // already reported (refused by the in-flight limit)
     };
@@ -93,7 +115,8 @@ private:
     };
 
     void run();
-    Result perform(const Job& job);
+    // Runs one transfer on the multi handle; nothing when it was abandoned by stop().
+    std::optional<Result> perform(const Job& job);
 
     const Options options_;
     // Event thread only.
@@ -108,7 +131,10 @@ private:
     std::deque<Job> jobs_;
     std::deque<Result> done_;
     bool busy_ = false;
-    std::atomic<bool> stopping_ = false;  // also read by curl's progress callback
+    std::atomic<bool> stopping_ = false;  // also read by the worker between waits
+    // curl's multi handle (CURLM*), made with the client, used by the worker; stop()
+    // wakes it from any thread.
+    void* multi_ = nullptr;
 };
 
 }  // namespace engine

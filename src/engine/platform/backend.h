@@ -21,6 +21,7 @@ struct PlatformEvent {
         Quit,      // the user closed the window
         Resized,   // the drawable size changed; the canvas already has the new size
         Wheel,     // x, y (the pointer), wheel
+        Exposed,   // the window's picture was lost (uncovered) and must be drawn again
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -77,6 +78,11 @@ public:
 
     // Takes the next pending event; false when there is none.
     virtual bool pollEvent(PlatformEvent& out) = 0;
+
+    // Blocks until an event is pending or `timeoutMs` of real time have passed, using
+    // no CPU meanwhile (the frame loop waits here while the app is suspended). The
+    // headless backend's events come only from the driver: it returns at once.
+    virtual void waitForEvent(int timeoutMs) { (void)timeoutMs; }
 
     virtual Canvas& canvas() = 0;
     // Whether anyone sees each frame. When not (headless), the runtime draws a frame only

@@ -50,6 +50,10 @@ public:
 
     // Applies a pending change and advances a running fade.
     void update(int64_t now);
+    // Moves a running fade `ms` later, so that it goes on from where it stood.
+    void postpone(int64_t ms) {
+        if (fade_) fade_->start += ms;
+    }
 
 private:
     struct Entry {

@@ -46,6 +46,10 @@ private:
     bool onWheel(const WheelEvent& e);
     void beginDrag(const TouchEvent& e);
     void advance(int64_t now) override;
+    void postpone(int64_t ms) override {
+        lastAdvance_ += ms;
+        lastTime_ += ms;
+    }
 
     Graphics& gfx_;
     float w_, h_, extra_;

@@ -15,6 +15,8 @@ namespace {
 // A hit must never hold the network long: the collector answers at once or not at all.
 constexpr long kConnectTimeoutMs = 3000;
 constexpr long kTotalTimeoutMs = 5000;
+// How much of an answer's body the console shows.
+constexpr size_t kShownBodyBytes = 200;
 
 std::vector<AnalyticsHit> hits;
 
@@ -58,14 +60,23 @@ std::string addressOf(const Query& query) {
     return url;
 }
 
-void onAnswer(bool isError, const std::string& body) {
-    if (isError) {
-        core::print("GA Tracking unsuccessful");
+// The start of an answer's body as console text; a longer body is cut, with its length.
+std::string shownBody(const std::string& body) {
+    // A collector may answer with an image: the console stays text.
+    std::string shown = core::validUtf8(core::utf8Prefix(body, kShownBodyBytes));
+    if (body.size() > kShownBodyBytes) shown += " ... (" + std::to_string(body.size()) + " bytes)";
+    return shown;
+}
+
+// Only a 2xx answer counts as collected; anything else says why it did not.
+void onAnswer(const engine::HttpClient::Answer& answer) {
+    if (!answer.ok()) {
+        const std::string reason = answer.isError ? answer.reason : "HTTP " + std::to_string(answer.status);
+        core::print("GA Tracking unsuccessful: " + reason);
         return;
     }
     core::print("Tracking sent to GA....");
-    // A collector may answer with an image: the console stays text.
-    core::print(core::validUtf8(body));
+    core::print(shownBody(answer.body));
 }
 
 void send(const std::string& url) {

@@ -215,10 +215,10 @@ TEST(SdlMixerAudio, PlaysPausesAndStopsOnTheDummyDriver) {
 TEST(SdlMixerAudio, WithoutSoundOutputItPlaysSilentlyAndSaysSoOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     core::setConsoleEcho(false);
-    const std::size_t before = core::consoleLines().size();
+    const std::size_t before = core::consoleLineCount();
     auto audio = backends::sdl::createSdlAudioDevice();
     core::setConsoleEcho(true);
-    ASSERT_EQ(core::consoleLines().size(), before + 1);
+    ASSERT_EQ(core::consoleLineCount(), before + 1);
     EXPECT_NE(core::consoleLines().back().find("audio"), std::string::npos);
 
     EXPECT_EQ(audio->channelCount(), 32);

@@ -173,6 +173,7 @@ std::string describe(const PlatformEvent& e) {
         std::snprintf(buf, sizeof buf, "wheel %g at %d,%d", e.wheel, int(e.x), int(e.y));
         return buf;
     }
+    case Type::Exposed: return "exposed";
     }
     return "?";
 }
@@ -223,10 +224,10 @@ TEST(SdlEvents, SequencesBecomeTheEngineEvents) {
         {"the wheel at the pointer, a flipped wheel turned back, no turn dropped",
          {wheel(1, 10, 20), wheel(-0.5f, 30, 40), wheel(2, 5, 5, true), wheel(0, 1, 1)},
          {"wheel 1 at 20,40", "wheel -0.5 at 60,80", "wheel -2 at 10,10"}},
-        {"quit and resize",
+        {"quit, resize and a lost picture",
          {plain(SDL_QUIT), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(SDL_WINDOWEVENT_RESIZED),
-          windowEvent(SDL_WINDOWEVENT_MOVED)},
-         {"quit", "resized"}},
+          windowEvent(SDL_WINDOWEVENT_MOVED), windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+         {"quit", "resized", "exposed"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -45,5 +45,23 @@ TEST(Utf8, ValidTextStaysAndEveryMalformedPieceBecomesOneReplacement) {
     for (const Case& c : cases) EXPECT_EQ(validUtf8(c.bytes), c.want) << c.bytes;
 }
 
+TEST(Utf8, APrefixEndsOnACharacterBoundary) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string want;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abc", 2, "ab"},
+        {"a\xE6\x95\xB0", 3, "a"},                  // 数 would be cut
+        {"a\xE6\x95\xB0", 4, "a\xE6\x95\xB0"},
+        {"\xF0\x9F\x98\x80z", 2, ""},
+        {"\x80\x80\x80\x80\x80", 4, "\x80\x80\x80\x80"},  // no character to respect: the bytes
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8Prefix(c.text, c.max), c.want) << c.text << " " << c.max;
+}
+
 }  // namespace
 }  // namespace core

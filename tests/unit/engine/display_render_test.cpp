@@ -18,9 +18,9 @@ void expectPoint(PointF p, float x, float y) {
     EXPECT_NEAR(p.y, y, 1e-3);
 }
 
-size_t countLines(const std::string& line) {
+size_t countLinesSince(size_t start, const std::string& line) {
     size_t n = 0;
-    for (const auto& l : core::consoleLines()) n += l == line;
+    for (const auto& l : core::consoleLinesSince(start)) n += l == line;
     return n;
 }
 
@@ -105,10 +105,10 @@ TEST_F(DisplayRender, ImagesAreReadOnceAndTheDoubleSizeFileServesLargeScales) {
 
 TEST_F(DisplayRender, AMissingImageWarnsOnceAndDrawsNothing) {
     const std::string warning = "WARNING: Failed to find image 'gone.png'";
-    const size_t before = countLines(warning);
+    const size_t before = core::consoleLineCount();
     auto& img = h.rt.stage().create<Image>(h.gfx(), "gone.png", 40, 20);
     h.run(50);
-    EXPECT_EQ(countLines(warning), before + 1);
+    EXPECT_EQ(countLinesSince(before, warning), 1u);
     EXPECT_TRUE(h.canvas().draws.empty());
     EXPECT_FLOAT_EQ(img.width(), 40);
     EXPECT_FLOAT_EQ(img.height(), 20);

@@ -36,15 +36,12 @@ private:
 // The console lines written since construction; silences the echo meanwhile.
 class ConsoleCapture {
 public:
-    ConsoleCapture() : start_(core::consoleLines().size()) { core::setConsoleEcho(false); }
+    ConsoleCapture() : start_(core::consoleLineCount()) { core::setConsoleEcho(false); }
     ~ConsoleCapture() { core::setConsoleEcho(true); }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
-    std::vector<std::string> lines() const {
-        const auto& all = core::consoleLines();
-        return {all.begin() + static_cast<std::ptrdiff_t>(start_), all.end()};
-    }
+    std::vector<std::string> lines() const { return core::consoleLinesSince(start_); }
 
 private:
     size_t start_;

@@ -26,6 +26,7 @@ using testing::LoopbackSocket;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 // Answers each request with the status and body listed for its path (404 otherwise),
@@ -98,13 +99,16 @@ private:
 
 struct Delivery {
     bool isError;
+    long status;
     std::string body;
     std::thread::id thread;
     bool operator==(const Delivery&) const = default;
 };
 
 HttpClient::Handler recordInto(std::vector<Delivery>& out) {
-    return [&out](bool isError, const std::string& body) { out.push_back({isError, body, std::this_thread::get_id()}); };
+    return [&out](const HttpClient::Answer& a) {
+        out.push_back({a.isError, a.status, a.body, std::this_thread::get_id()});
+    };
 }
 
 TEST(NetHttpClient, AnswersArriveOnlyInDrainOnTheCallingThreadInOrder) {
@@ -127,27 +131,36 @@ TEST(NetHttpClient, AnswersArriveOnlyInDrainOnTheCallingThreadInOrder) {
         EXPECT_THAT(console.lines(), IsEmpty()) << "an error status is not a network failure";
     }
     const auto me = std::this_thread::get_id();
-    EXPECT_THAT(got, ElementsAre(Delivery{false, "ok", me}, Delivery{false, "hi", me},
-                                 Delivery{false, "missing", me}));
+    EXPECT_THAT(got, ElementsAre(Delivery{false, 200, "ok", me}, Delivery{false, 200, "hi", me},
+                                 Delivery{false, 404, "missing", me}));
     ASSERT_THAT(server.requests(), SizeIs(3));
     EXPECT_THAT(server.requests()[0], HasSubstr("POST /report?score=3 HTTP/1.1"));
     EXPECT_THAT(server.requests()[0], HasSubstr("Content-Length: 0"));
+    EXPECT_THAT(server.requests()[0], Not(HasSubstr("Content-Type"))) << "no header of the client's own";
 }
 
-TEST(NetHttpClient, ANetworkFailureIsAnErrorWithOneConsoleLine) {
+TEST(NetHttpClient, ANetworkFailureIsAnErrorWithItsReasonAndOneConsoleLine) {
     LoopbackSocket closed(false);  // bound, so the port stays ours, but refusing connections
     LoopbackSocket silent(true);   // accepts connections (in the backlog) and never answers
-    const std::string urls[] = {closed.url("/report"), silent.url("/report"), "http://127.0.0.1:99999/"};
-    for (const std::string& url : urls) {
+    const struct {
+        std::string url, reason;
+    } cases[] = {{closed.url("/report"), "connection refused"},
+                 {silent.url("/report"), "timed out"},
+                 {"http://127.0.0.1:99999/", "URL"}};
+    for (const auto& c : cases) {
         HttpClient client(HttpClient::Options{.connectTimeoutMs = 2000, .totalTimeoutMs = 300});
-        std::vector<Delivery> got;
-        client.post(url, recordInto(got));
-        ASSERT_TRUE(client.waitForIdle(5000)) << url;
+        std::string reason;
+        client.post(c.url, [&](const HttpClient::Answer& a) {
+            EXPECT_TRUE(a.isError && !a.ok() && a.status == 0 && a.body.empty());
+            reason = a.reason;
+        });
+        ASSERT_TRUE(client.waitForIdle(5000)) << c.url;
         ConsoleCapture console;
         client.drain();
-        EXPECT_THAT(got, ElementsAre(Delivery{true, "", std::this_thread::get_id()})) << url;
-        ASSERT_THAT(console.lines(), SizeIs(1)) << url;
-        EXPECT_THAT(console.lines()[0], HasSubstr(url));
+        EXPECT_THAT(reason, HasSubstr(c.reason)) << c.url;
+        ASSERT_THAT(console.lines(), SizeIs(1)) << c.url;
+        EXPECT_THAT(console.lines()[0], HasSubstr(c.url));
+        EXPECT_THAT(console.lines()[0], HasSubstr(c.reason));
     }
 }
 
@@ -195,20 +208,33 @@ TEST(NetHttpClient, APostMayCarryItsOwnTimeoutsAndReportFailuresItself) {
         ASSERT_TRUE(client.waitForIdle(5000));
         ConsoleCapture console;
         client.drain();
-        EXPECT_THAT(got, ElementsAre(Delivery{true, "", std::this_thread::get_id()}));
+        EXPECT_THAT(got, ElementsAre(Delivery{true, 0, "", std::this_thread::get_id()}));
         EXPECT_THAT(console.lines(), IsEmpty());
     }
 }
 
-TEST(NetHttpClient, DestroyingTheClientAbandonsARequestInFlight) {
+TEST(NetHttpClient, StoppingAbandonsTheRequestInFlightAndTheQueuedOnesAndTakesNoMore) {
     LoopbackSocket silent(true);
-    bool ran = false;
+    int ran = 0;
+    const auto count = [&ran](const HttpClient::Answer&) { ++ran; };
     {
         HttpClient client;  // the default timeouts are far longer than this test may take
-        client.post(silent.url("/report"), [&ran](bool, const std::string&) { ran = true; });
+        client.post(silent.url("/in-flight"), count);
+        client.post(silent.url("/queued"), count);
         EXPECT_FALSE(client.waitForIdle(50));
+        client.stop();
+        // The worker lets go of the transfer on the wake-up, not on a timeout.
+        EXPECT_TRUE(client.waitForIdle(5000));
+        client.post(silent.url("/late"), count);
+        EXPECT_EQ(client.drain(), 0);
+        EXPECT_EQ(ran, 0);
     }
-    EXPECT_FALSE(ran);
+    {
+        HttpClient client;
+        client.post(silent.url("/report"), count);
+        EXPECT_FALSE(client.waitForIdle(50));
+    }  // the destructor stops it the same way
+    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace

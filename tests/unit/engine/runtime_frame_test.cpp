@@ -130,6 +130,82 @@ TEST_F(RuntimeTest, LifecycleEventsComeFromTheBackendStartAndExit) {
     EXPECT_EQ(log, (Log{"start", "suspend", "resume", "exit", "suspend"}));
 }
 
+TEST_F(RuntimeTest, WhileSuspendedOnlyLifecycleEventsAreHandledAndThePictureStands) {
+    h.rt.addLifecycleListener([this](const LifecycleEvent& e) { log.push_back(lifecycleName(e.type)); });
+    h.rt.addKeyListener([this](const KeyEvent& e) {
+        log.push_back("key " + e.keyName);
+        return true;
+    });
+    int services = 0;
+    h.rt.addFrameService([&services](int64_t) { ++services; });
+    auto& r = h.rt.stage().create<Rect>(480, 320);
+    r.addTouchListener([this, &r](TouchEvent& e) {
+        const char* phase[] = {"began", "moved", "ended", "cancelled"};
+        log.push_back(std::string("touch ") + phase[static_cast<int>(e.phase)]);
+        if (e.phase == TouchPhase::Began) h.rt.setFocus(&r);  // as a button holds its touch
+        return true;
+    });
+    const auto drew = [this] {
+        const bool any = !h.canvas().draws.empty();
+        h.canvas().draws.clear();
+        return any;
+    };
+    h.rt.injectTouch(TouchPhase::Began, 10, 10);
+    push(PlatformEvent::Type::Suspend);
+    push(PlatformEvent::Type::Touch);
+    push(PlatformEvent::Type::Key, "a");
+    push(PlatformEvent::Type::Suspend);  // already away: not told again
+    h.canvas().draws.clear();
+    h.step();
+    h.rt.injectTouch(TouchPhase::Began, 10, 10);
+    h.rt.injectKey("b", true);
+    h.step();
+    EXPECT_TRUE(h.rt.suspended());
+    EXPECT_EQ(services, 0);
+    EXPECT_FALSE(drew()) << "the window keeps its last picture";
+    push(PlatformEvent::Type::Exposed);
+    h.step();
+    EXPECT_TRUE(drew()) << "drawn again when the window lost it";
+    h.step();
+    EXPECT_FALSE(drew());
+
+    push(PlatformEvent::Type::Resume);
+    push(PlatformEvent::Type::Key, "c");
+    push(PlatformEvent::Type::Resume);  // not away: ignored
+    h.step();
+    EXPECT_FALSE(h.rt.suspended());
+    EXPECT_EQ(services, 1);
+    EXPECT_TRUE(drew());
+    EXPECT_EQ(log, (Log{"touch began", "touch cancelled", "suspend", "resume", "key c"}));
+}
+
+TEST_F(RuntimeTest, SpritesAndASceneFadeGoOnFromWhereTheyStoodAfterASuspension) {
+    h.canvas().files["sheet.png"] = {40, 10};
+    auto& sprite = h.rt.stage().create<Sprite>(h.gfx(), "sheet.png", 10, 10,
+                                                std::vector<SpriteSequence>{{"s", 1, 4, {}, 400, 0}});
+    sprite.play();
+    h.rt.scenes().registerScene("only", [this] { return std::make_unique<LogScene>(log); });
+    h.rt.scenes().gotoScene("only", Effect::Fade, 1000);
+    h.step(10);  // the fade and the sprite start at 10
+    h.step(240);
+    const Group& view = h.rt.scenes().getScene("only")->view();
+    ASSERT_EQ(sprite.sheetFrame(), 3);
+    ASSERT_FLOAT_EQ(view.alpha, 0.24f);
+
+    h.rt.injectLifecycle(LifecycleType::Suspend);
+    h.run(20000, 100);
+    h.rt.injectLifecycle(LifecycleType::Resume);
+    h.step(1);
+    EXPECT_EQ(sprite.sheetFrame(), 3);
+    EXPECT_FLOAT_EQ(view.alpha, 0.241f);
+    h.step(59);
+    EXPECT_EQ(sprite.sheetFrame(), 4);
+    EXPECT_TRUE(h.rt.scenes().isFading());
+    h.step(700);
+    EXPECT_FALSE(h.rt.scenes().isFading());
+    EXPECT_FLOAT_EQ(view.alpha, 1);
+}
+
 TEST_F(RuntimeTest, EnterFrameListenersCanBeRemovedOrDieWithTheirOwner) {
     auto& owner = h.rt.stage().create<Rect>(1, 1);
     int owned = 0, loose = 0;

@@ -61,6 +61,18 @@ protected:
     Platform platform{backend, runtime, files, audio, http, backend.deviceInfo(), kDeviceId, false, ""};
 };
 
+// The names of a request's header lines, in order.
+std::vector<std::string> headerNames(const std::string& head) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at < head.size();) {
+        size_t end = head.find("\r\n", at);
+        if (end == std::string::npos) end = head.size();
+        names.push_back(head.substr(at, head.find(':', at) - at));
+        at = end + 2;
+    }
+    return names;
+}
+
 std::string targetOf(const LoopbackCollector::Request& r) {
     const size_t a = r.line.find(' ') + 1;
     return r.line.substr(a, r.line.rfind(' ') - a);
@@ -112,7 +124,9 @@ TEST_F(Analytics, EachHitArrivesAsOneBodilessPostWithItsKeysInOrder) {
         const LoopbackCollector::Request r = collector.requests()[0];
         EXPECT_EQ(r.line, "POST " + c.target + " HTTP/1.1");
         EXPECT_EQ(testing::decodeQuery(targetOf(r)), c.decoded);
-        EXPECT_THAT(r.head, HasSubstr("Content-Length: 0\r\n"));
+        // No header of the app's own: no form Content-Type on the empty body.
+        EXPECT_THAT(headerNames(r.head), ElementsAre("Host", "Accept", "Content-Length"));
+        EXPECT_THAT(r.head, HasSubstr("Content-Length: 0"));
         EXPECT_THAT(r.body, IsEmpty());
 
         const std::string url = "http://" + collector.host() + c.target;
@@ -136,7 +150,7 @@ TEST_F(Analytics, TheEditionsHostServesWhenNoOverrideIsGiven) {
     EXPECT_THAT(console.lines()[0], HasSubstr("http://" + collector.host() + "/collect?v=1&"));
 }
 
-TEST_F(Analytics, AnUnreachableCollectorOnlyWritesTheFailureLine) {
+TEST_F(Analytics, AnUnreachableCollectorOnlyWritesTheFailureLineWithTheReason) {
     LoopbackSocket closed(false);
     platform.analyticsHost = closed.host();
     const size_t hitsBefore = analyticsHits().size();
@@ -148,22 +162,29 @@ TEST_F(Analytics, AnUnreachableCollectorOnlyWritesTheFailureLine) {
     const std::string& view = analyticsHits()[hitsBefore].url;
     const std::string& end = analyticsHits()[hitsBefore + 1].url;
     EXPECT_THAT(console.lines(), ElementsAre(view, "ENTERING ---------------------------", end,
-                                             "GA Tracking unsuccessful", "GA Tracking unsuccessful"));
+                                             "GA Tracking unsuccessful: connection refused",
+                                             "GA Tracking unsuccessful: connection refused"));
     EXPECT_EQ(http.pending(), 0);
 }
 
-TEST_F(Analytics, AnyAnswerIsReportedWithItsBodyAndARedirectIsNotFollowed) {
+TEST_F(Analytics, OnlyA2xxAnswerIsCollectedAndShowsTheStartOfItsBody) {
+    const std::string big = std::string(198, 'a') + "\xE6\x95\xB0" + std::string(100000, 'b');  // 数 across byte 200
     struct Case {
         LoopbackCollector::Answer answer;
-        std::string shown;
+        std::vector<std::string> lines;  // after the address
     };
     const Case cases[] = {
-        {{404, "no such property"}, "no such property"},
-        {{302, "moved", "Location: /elsewhere\r\n"}, "moved"},
-        {{200, ""}, ""},
-        // An image answer: what is not UTF-8 shows as U+FFFD.
+        {{200, ""}, {"Tracking sent to GA....", ""}},
+        {{204, ""}, {"Tracking sent to GA....", ""}},
+        // An image answer: what is not UTF-8 shows as U+FFFD, control bytes not at all.
         {{200, std::string("GIF89a\x01\x00\x80\xFF;", 11)},
-         std::string("GIF89a\x01\x00\xEF\xBF\xBD\xEF\xBF\xBD;", 15)},
+         {"Tracking sent to GA....", "GIF89a\xEF\xBF\xBD\xEF\xBF\xBD;"}},
+        // A long answer: its start, never cut inside a character, and its length.
+        {{200, big}, {"Tracking sent to GA....", std::string(198, 'a') + " ... (65536 bytes)"}},
+        {{404, "no such property"}, {"GA Tracking unsuccessful: HTTP 404"}},
+        {{500, "oops"}, {"GA Tracking unsuccessful: HTTP 500"}},
+        // A redirect is not followed: it is the answer, and not a 2xx one.
+        {{302, "moved", "Location: /elsewhere\r\n"}, {"GA Tracking unsuccessful: HTTP 302"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.status);
@@ -172,9 +193,11 @@ TEST_F(Analytics, AnyAnswerIsReportedWithItsBodyAndARedirectIsNotFollowed) {
         ConsoleCapture console;
         gAnalytics::track("Stats");
         settle();
-        ASSERT_THAT(console.lines(), SizeIs(3));
-        EXPECT_EQ(console.lines()[1], "Tracking sent to GA....");
-        EXPECT_EQ(console.lines()[2], c.shown);
+        std::vector<std::string> lines = console.lines();
+        // The client's own note on the answer it cut at 64 KiB is not the handler's.
+        std::erase_if(lines, [](const std::string& l) { return l.starts_with("WARNING: answer from"); });
+        ASSERT_THAT(lines, SizeIs(c.lines.size() + 1));
+        EXPECT_THAT(std::vector<std::string>(lines.begin() + 1, lines.end()), ElementsAreArray(c.lines));
         ASSERT_THAT(collector.requests(), SizeIs(1));
         EXPECT_THAT(collector.requests()[0].line, HasSubstr("/collect?"));
     }
@@ -192,7 +215,7 @@ TEST_F(Analytics, AHitBeyondFourInFlightIsDroppedAtOnceAndCountsAsFailed) {
               "WARNING: request to " + dropped + " dropped: 4 requests already in flight");
 
     EXPECT_EQ(http.drain(), 1) << "the dropped hit's answer is ready before any other";
-    EXPECT_EQ(console.lines().back(), "GA Tracking unsuccessful");
+    EXPECT_EQ(console.lines().back(), "GA Tracking unsuccessful: too many requests in flight");
 
     collector.release();
     settle();

@@ -710,12 +710,14 @@ TEST(CtransRuntime, AttachedToTheAppItMovesOnFramesAndCarriesTweensAcrossASuspen
     away.type = engine::PlatformEvent::Type::Suspend;
     backend.push(away);
     frameAt(1600);
-    EXPECT_FLOAT_EQ(r.y, 60);
+    EXPECT_FLOAT_EQ(r.y, 50) << "the frame that takes the suspend event moves nothing";
+    frameAt(6600);
+    EXPECT_FLOAT_EQ(r.y, 50) << "nor does any frame while the app is away";
     away.type = engine::PlatformEvent::Type::Resume;
     backend.push(away);
     frameAt(11600);
     EXPECT_EQ(ctrans.lastSuspendTime, 1600);
-    EXPECT_FLOAT_EQ(r.y, 60);  // where it was when the app went away
+    EXPECT_FLOAT_EQ(r.y, 60);  // where it would have been when the app went away
     frameAt(12000);
     EXPECT_TRUE(done);
     EXPECT_TRUE(ctrans.transtable.empty());

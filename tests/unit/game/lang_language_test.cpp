@@ -30,13 +30,10 @@ protected:
     void SetUp() override {
         core::setConsoleEcho(false);
         game::deviceLang.clear();
-        firstLine_ = core::consoleLines().size();
+        firstLine_ = core::consoleLineCount();
     }
     void TearDown() override { core::setConsoleEcho(true); }
-    std::vector<std::string> linesSinceStart() const {
-        const auto& all = core::consoleLines();
-        return {all.begin() + static_cast<std::ptrdiff_t>(firstLine_), all.end()};
-    }
+    std::vector<std::string> linesSinceStart() const { return core::consoleLinesSince(firstLine_); }
 
 private:
     std::size_t firstLine_ = 0;
@@ -71,11 +68,11 @@ TEST_F(LanguageTest, DetectsTheCodeFromWhatTheDeviceReports) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("reported '" + c.reported + "' on " + c.platform);
-        const std::size_t before = core::consoleLines().size();
+        const std::size_t before = core::consoleLineCount();
         Language language(device(c.reported, c.platform), nullptr);
         EXPECT_EQ(language.currentLanguage(), c.code);
         EXPECT_EQ(game::deviceLang, c.code);
-        ASSERT_EQ(core::consoleLines().size(), before + 1);
+        ASSERT_EQ(core::consoleLineCount(), before + 1);
         EXPECT_EQ(core::consoleLines().back(), "language is .. " + c.code);
     }
 }

@@ -167,11 +167,10 @@ TEST_F(ItemTextTest, RecordsOfTheWrongShapeGiveEmptyTexts) {
 TEST_F(ItemTextTest, WritesTheItemNumberAndTheLanguage) {
     setCategories(Json::array({category(items(3))}));
     game::deviceLang = "zh-TW";
-    const std::size_t before = core::consoleLines().size();
+    const std::size_t before = core::consoleLineCount();
     getTranslatedWord(1, 4);
     getMainWord(1, 2);
-    const std::vector<std::string> lines(core::consoleLines().begin() + static_cast<std::ptrdiff_t>(before),
-                                         core::consoleLines().end());
+    const std::vector<std::string> lines = core::consoleLinesSince(before);
     EXPECT_EQ(lines, (std::vector<std::string>{"word is 4", "zh-TW"}));
 }
 

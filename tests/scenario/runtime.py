@@ -1,0 +1,60 @@
+"""The runtime under the driver, headless: a suspended app stands still and goes on from
+where it stood, the script's sleep passes real time, and the console the dump shows is
+bounded."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from scenario import Game, audio, check, main  # noqa: E402
+
+
+def moving(dump):
+    """Where each shown object stands, by name and order."""
+    return [(o["name"], o["x"], o["y"], o["alpha"], o["rotation"]) for o in dump["objects"]]
+
+
+def suspension(exe):
+    # On the home screen the menu bubbles rise (platform tweens), a timer starts new
+    # ones and the music plays; the nature loop is paused by the game.
+    run = Game(exe).run(["wait 3000", "screenshot before.png", "dump before", "suspend", "wait 20000",
+                         "screenshot away.png", "dump away", "key back", "tap start", "resume", "wait 600", "dump back",
+                         "quit"], "--seed", "7")
+    before, away = run.dumps["before"], run.dumps["away"]
+    check(away["time"] - before["time"] == 20000, "the app clock runs on while the app is away")
+    check(moving(away) == moving(before), "nothing moved in 20 s away")
+    with open(os.path.join(run.folder, "before.png"), "rb") as a, open(os.path.join(run.folder, "away.png"), "rb") as b:
+        check(a.read() == b.read(), "the picture is the one the app left")
+    check("back" in run.dumps, "the run went on: the tap while away did not answer the exit dialog")
+    back = run.dumps["back"]
+    check(back["scene"] == "home" and back["alert"] is None, "neither the back key nor a tap is heard while away")
+    check(moving(back) != moving(away), "things move again after the resume")
+    ops = [(a["op"], a["channel"]) for a in audio(back) if a["time"] >= before["time"]]
+    check(ops == [("suspend", 0), ("wake", 0)], f"audio paused away and resumed on return, nothing else: {ops}")
+    ends = [h for h in back["analytics"] if "sc=end" in h["url"]]
+    check(len(ends) == 1, f"one end-of-session hit: {ends}")
+    # A second suspend while away tells nothing new.
+    run = Game(exe).run(["wait 3000", "suspend", "suspend", "wait 100", "resume", "resume", "dump d", "quit"])
+    ends = [h for h in run.dumps["d"]["analytics"] if "sc=end" in h["url"]]
+    check(len(ends) == 1, f"still one end-of-session hit: {ends}")
+    check([a["op"] for a in audio(run.dumps["d"]) if a["op"] in ("suspend", "wake")] == ["suspend", "wake"],
+          "audio paused and resumed once")
+
+
+def sleep_passes_real_time(exe):
+    game = Game(exe)
+    start = time.monotonic()
+    run = game.run(["wait 100", "dump a", "sleep 1500", "dump b", "quit"])
+    elapsed = time.monotonic() - start
+    check(elapsed >= 1.5, f"sleep 1500 took {elapsed:.2f} s of real time")
+    check(run.dumps["b"]["time"] == run.dumps["a"]["time"], "the app clock stood still meanwhile")
+
+
+def console_in_the_dump(exe):
+    d = Game(exe).run(["wait 3000", "dump d", "quit"]).dumps["d"]
+    check(d.get("consoleDropped") == 0 and "setting config" in d["console"], "every line of a short run is kept")
+
+
+if __name__ == "__main__":
+    main([("suspension", suspension), ("sleep passes real time", sleep_passes_real_time),
+          ("console in the dump", console_in_the_dump)])
