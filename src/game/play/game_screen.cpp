@@ -85,6 +85,7 @@ void GameScreen::buildBubble(int i) {
     auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f, kBubbleTextWidth, engine::TextAlign::Center);
     t.name = s.name + "_text";
     t.fillColor = toColor(bubbleTextColor);
+    addShadow(t);
     Bubble& b = bubbles_[static_cast<size_t>(i)];
     b.group = g, b.sprite = s, b.text = t;
     s.addTouchListener([this, i](engine::TouchEvent& e) {
@@ -388,6 +389,7 @@ void GameScreen::startGame() {
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
             t->setText(swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item));
+            fitWidth(*t, kBubbleSide);  // an equation without spaces cannot wrap: it is drawn smaller
         }
     writeSlots();
 

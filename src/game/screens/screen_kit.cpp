@@ -67,7 +67,7 @@ engine::Text& addText(engine::Group& parent, const std::string& name, const std:
 }
 
 void addShadow(engine::Text& text) {
-    text.shadowColor = {0.1f, 0.2f, 0.45f, 0.45f};
+    text.shadowColor = {0.06f, 0.1f, 0.3f, 0.7f};
     text.shadowOffset = std::max(0.75f, text.size() / 20);
 }
 
@@ -117,6 +117,7 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
     auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
     text.name = spec.name + "_label";
     text.fillColor = spec.labelColor.value_or(bubbleLabelColor());
+    addShadow(text);
     text.x = x, text.y = y + spec.labelDy;
     if (label) *label = &text;
     return button;
