@@ -53,7 +53,8 @@ TEST(IoXml, UnreadableDocumentsGiveNothingAndOneLineWithTheReason) {
     } cases[] = {
         {kFixtures + "xml_malformed.xml", "offset"},
         {dir / "empty.xml", "document element"},
-        {dir / "missing.xml", "not found"},
+        {dir / "missing.xml", "does not exist"},
+        {dir.path(), "not a regular file"},
     };
     for (const Case& c : cases) {
         ConsoleCapture console;

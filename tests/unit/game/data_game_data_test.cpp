@@ -110,7 +110,7 @@ TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndTheBackupOrAFreshRecordTakesItsPl
         {"categories not a list", R"({"categories":{"add":1}})", "not a record"},
         {"huge", huge, "larger than 4 MiB"},
         {"deeply nested", R"({"categories":[],"x":)" + deep + "}", "nested more than"},
-        {"unreadable", std::nullopt, "cannot be read"},
+        {"a folder", std::nullopt, "not a regular file"},
     };
     Json good = freshRecord();
     good["difficulty"] = "medium";
