@@ -142,11 +142,10 @@ void loadGameData(engine::Files& files) {
     bool backupUnread = false;
     if (pathTaken(backup)) {
         fromBackup = readRecord(files, backup, backupWhy, backupUnread);
-        if (!fromBackup && backupUnread) {
-            line += "; the backup " + backup + " is not used (" + backupWhy + ")";
-        } else if (!fromBackup) {  // kept too, or the next save would replace it
+        if (!fromBackup) {  // kept too, or the next save would replace it
             const std::string backupAside = engine::moveAside(backup);
-            line += "; the backup is damaged too (" + backupWhy + ")";
+            line += backupUnread ? "; the backup cannot be used (" + backupWhy + ")"
+                                 : "; the backup is damaged too (" + backupWhy + ")";
             if (!backupAside.empty()) line += ", kept as " + backupAside;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "data_test_support.h"
@@ -167,30 +168,34 @@ TEST_F(ProgressFile, ADamagedBackupGivesAFreshRecordAndEarlierSetAsideFilesAreNe
 // A file that is there but cannot be opened may hold the player's real progress: it is
 // not moved aside, and the run plays on a fresh record that no save writes over it.
 // (Root opens any file whatever its mode, so the refusal is injected.)
-TEST_F(ProgressFile, AnUnreadableFileIsLeftAloneAndNeverSavedOver) {
-    struct Denying : engine::FileSystemCalls {
-        std::string denied;
-        int open(const char* path, int flags, mode_t mode) override {
-            if (path == denied) {
-                errno = EACCES;
-                return -1;
-            }
-            return FileSystemCalls::open(path, flags, mode);
+// Refuses to open one path, as a file of another owner would be refused.
+struct Denying : engine::FileSystemCalls {
+    explicit Denying(std::string path) : denied(std::move(path)) { engine::setFileSystemCalls(this); }
+    ~Denying() override { engine::setFileSystemCalls(nullptr); }
+    int open(const char* path, int flags, mode_t mode) override {
+        if (path == denied) {
+            errno = EACCES;
+            return -1;
         }
-    } denying;
-    denying.denied = progressPath();
+        return FileSystemCalls::open(path, flags, mode);
+    }
+    std::string denied;
+};
+
+TEST_F(ProgressFile, AnUnreadableFileIsLeftAloneAndNeverSavedOver) {
+    std::optional<Denying> denying;
     Json real = freshRecord();
     real["difficulty"] = "hard";
     const std::string realText = engine::encode(real);
     writeDoc(gameDataFileName(), realText);
 
     ConsoleCapture console;
-    engine::setFileSystemCalls(&denying);
+    denying.emplace(progressPath());
     loadGameData(files);
     gameData["difficulty"] = "medium";
     const bool saved = saveGameData(files);
     saveGameData(files);
-    engine::setFileSystemCalls(nullptr);
+    denying.reset();
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(read(progressPath()), realText) << "the file is untouched";
@@ -203,6 +208,22 @@ TEST_F(ProgressFile, AnUnreadableFileIsLeftAloneAndNeverSavedOver) {
 
     loadGameData(files);  // readable again (the next start, say): used as it is
     EXPECT_EQ(gameData, real);
+}
+
+// Behind a damaged file, a backup that cannot be opened is not used, and is moved aside
+// rather than left where the next save would replace it.
+TEST_F(ProgressFile, AnUnreadableBackupIsKeptAsideNotReplaced) {
+    writeDoc(gameDataFileName(), "damaged");
+    writeDoc(backupName(), "the player's older progress");
+    ConsoleCapture console;
+    {
+        const Denying denying(engine::backupPathFor(progressPath()));
+        loadGameData(files);
+    }
+    ASSERT_THAT(console.lines(), SizeIs(1));
+    EXPECT_THAT(console.lines()[0], HasSubstr("the backup cannot be used"));
+    EXPECT_EQ(read(engine::backupPathFor(progressPath()) + ".corrupt-1"), "the player's older progress");
+    EXPECT_THAT(gameData["categories"], SizeIs(6));
 }
 
 // Saving never writes what loading would set aside as damaged; the file keeps its record.
