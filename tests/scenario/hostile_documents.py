@@ -3,7 +3,8 @@ headless. Each row: the game starts and reaches the home screen, one console lin
 what was wrong, the player's progress is kept (or the old file is left as it was), and
 nothing grows: no file in the folder swells and the process stays small.
 
-Rows that need root (a tmpfs, another user) say so and are skipped without it."""
+Rows that need root (a tmpfs) say so and are skipped without it; as root, the permission
+row runs the game as nobody, since root may read any file."""
 import atexit
 import json
 import os
@@ -181,9 +182,10 @@ def id_replaced(game, aux, run):
 def unreadable_progress(game, aux):
     os.umask(0)  # the run folders must be writable by the other user
     write(game.progress_path(), json.dumps(good_record()))
-    os.chmod(game.work, 0o777)
-    os.chmod(game.docs, 0o777)
-    os.chown(game.progress_path(), 65534, 65534)
+    if ROOT:  # root reads any file: the game runs as nobody, who owns the file
+        os.chmod(game.work, 0o777)
+        os.chmod(game.docs, 0o777)
+        os.chown(game.progress_path(), 65534, 65534)
     os.chmod(game.progress_path(), 0)
 
 
@@ -270,7 +272,7 @@ ROWS = [
     Row("progress file is a 100 MB sparse file", sparse_progress, "larger than 4 MiB", aside_is(stat.S_ISREG)),
     Row("progress file links outside the folder", outside_link, "damaged \\(it is not JSON\\)", outside_untouched),
     Row("progress file cannot be read (permission)", unreadable_progress, "Permission denied",
-        untouched(good_record()), save=True, root=True, wrapper=NOBODY),
+        untouched(good_record()), save=True, wrapper=NOBODY if ROOT else ()),
     Row(".device_id links to /dev/zero", device_id(link="/dev/zero"), "device_id is not usable", id_replaced),
     Row(".device_id is empty", device_id(content=""), "device_id does not hold.*empty", id_replaced),
     Row("a folder with something in it at <file>.tmp", with_good_progress(stray_tmp), "folder stood at .*\\.tmp",
