@@ -82,7 +82,7 @@ class Row:
 
 def one_start(exe, row):
     if row.root and not ROOT:
-        print(f"{row.name}: skipped: needs root (a tmpfs mount or another user)")
+        print(f"{row.name}: skipped: needs root to mount a small tmpfs")
         return
     game = Game(exe)
     aux = os.path.join(game.work, "aux")
@@ -191,6 +191,9 @@ def unreadable_progress(game, aux):
 
 def untouched(record):
     def after(game, aux, run):
+        if not ROOT:  # give back what the row took away, so it can be read and removed
+            os.chmod(game.docs, 0o755)
+            os.chmod(game.progress_path(), 0o600)
         check(json.loads(read(game.progress_path())) == record, "the progress file is as it was")
         check(not os.path.exists(game.progress_path() + ".corrupt-1"), "and not moved aside")
     return after
