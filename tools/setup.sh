@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = --test ]; then
   packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3)
+  # The libFuzzer targets of tests/fuzz (their runtime is in libclang-rt-dev).
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()

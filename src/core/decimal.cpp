@@ -1,6 +1,7 @@
 #include "core/decimal.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -51,11 +52,26 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 }
 
 std::optional<Decimal> Decimal::fromDouble(double value) {
-    const double scaled = std::round(value * 100.0);  // NaN and infinities stay so
-    // 2^63 is exactly representable; every finite double below it converts safely.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!(scaled >= -kLimit && scaled < kLimit)) return std::nullopt;
-    return fromHundredths(static_cast<int64_t>(scaled));
+    if (!(std::fabs(value) < kDoubleLimit)) return std::nullopt;  // NaN fails this too
+    // value = m * 2^shift exactly, with m a whole number of at most 53 bits; then
+    // value * 100 = m * 100 * 2^shift, rounded here without any floating-point step.
+    int exponent = 0;
+    const double fraction = std::frexp(value, &exponent);
+    const auto m = static_cast<int64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    const Wide magnitude = static_cast<Wide>(m < 0 ? -m : m) * 100;  // below 2^60
+    Wide h;
+    if (shift >= 0) {
+        h = magnitude << shift;  // a whole value below 2^46, so h stays below 2^53
+    } else if (-shift > 100) {
+        h = 0;  // magnitude * 2^shift < 2^-40: far below half a hundredth
+    } else {
+        const int s = -shift;
+        h = magnitude >> s;
+        const Wide rest = magnitude - (h << s);
+        if (rest >= (static_cast<Wide>(1) << (s - 1))) ++h;
+    }
+    return fromHundredths(static_cast<int64_t>(m < 0 ? -h : h));
 }
 
 double Decimal::toDouble() const {
@@ -93,6 +109,34 @@ std::string Decimal::toString() const {
         text += '.';
         text += static_cast<char>('0' + cents / 10);
         if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
+    }
+    return text;
+}
+
+std::optional<std::string> shortestText(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0) return "0";  // -0 too
+    // The shortest digits that read back as `value`, as d.ddde[+-]x.
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t e = sci.find('e');
+    std::string digits;
+    for (const char c : sci.substr(0, e))
+        if (isDigit(c)) digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    // value = 0.digits * 10^(exponent + 1): `point` digits stand before the decimal point.
+    const int point = exponent + 1;
+    const int n = static_cast<int>(digits.size());
+    std::string text = value < 0 ? "-" : "";
+    if (point <= 0) {
+        text += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point >= n) {
+        text += digits + std::string(static_cast<size_t>(point - n), '0');
+    } else {
+        text += digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
     }
     return text;
 }

@@ -36,11 +36,16 @@ public:
     // or a value outside the range, gives nothing.
     static std::optional<Decimal> parse(std::string_view text);
 
-    // The nearest hundredth to a stored binary value, so that 10.89 read back from JSON is
-    // exactly 10.89 again. Gives nothing for NaN, infinities and values outside the range.
+    // The hundredth nearest to the exact binary value (halves, which only values such as
+    // 0.125 are exactly, away from zero), so that 10.89 read back from JSON is exactly
+    // 10.89 again. Only magnitudes below kDoubleLimit (2^46, about 7.0e13) are taken:
+    // there every hundredth has a double of its own that converts back to it, which
+    // fails above. Gives nothing for NaN, infinities and larger magnitudes.
+    static constexpr double kDoubleLimit = 70368744177664.0;
     static std::optional<Decimal> fromDouble(double value);
 
-    // The nearest double to this value (what JSON stores).
+    // The nearest double to this value (what JSON stores); exact round trip through
+    // fromDouble for magnitudes below kDoubleLimit.
     double toDouble() const;
 
     // The product of two values that has at most two decimals, such as tenths times
@@ -73,6 +78,11 @@ public:
 private:
     int64_t hundredths_ = 0;
 };
+
+// Any finite double as text under the same rule as Decimal::toString: its shortest
+// decimal form that reads back as the same double, written out in full (no exponent,
+// 1e-7 as "0.0000001"), no trailing zeros, no "-0". Nothing for NaN and infinities.
+std::optional<std::string> shortestText(double value);
 
 // Writes toString() (also lets test frameworks print values).
 std::ostream& operator<<(std::ostream& out, Decimal d);

@@ -6,12 +6,15 @@
 
 #include "core/console.h"
 #include "core/random.h"
+#include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kDigits = 32;
+// An identifier with its line break and some slack; anything longer is not one.
+constexpr size_t kMaxIdFileBytes = 4096;
 
 bool isIdentifier(const std::string& s) {
     return s.size() == kDigits && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
@@ -42,15 +45,21 @@ std::string makeIdentifier() {
 
 std::string deviceIdentifier(const Files& files) {
     const std::string path = files.documentsPath(kDeviceIdFile);
-    if (files.exists(path)) {
-        std::string text = files.readFile(path).value_or("");
+    const FileRead file = files.read(path, kMaxIdFileBytes);
+    if (file.ok()) {
+        std::string text = file.data;
         text.erase(std::find_if(text.rbegin(), text.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
                    text.end());
         if (isIdentifier(text)) return text;
-        core::print("WARNING: " + path + " does not hold a device identifier; making a new one");
+        core::print("WARNING: " + path + " does not hold a device identifier" +
+                    (text.empty() ? std::string(" (it is empty)") : std::string()) + "; making a new one");
+    } else if (file.status != ReadStatus::missing) {
+        core::print("WARNING: " + path + " is not usable (" + file.why(kMaxIdFileBytes) + "); making a new one");
     }
+    // Through the crash-safe writer, so a full disk leaves the old file (or none), never
+    // an empty one that the next start would replace again.
     std::string id = makeIdentifier();
-    files.writeFile(path, id);
+    replaceFileAtomically(path, id);
     return id;
 }
 

@@ -19,6 +19,9 @@ int FileSystemCalls::close(int fd) { return ::close(fd); }
 int FileSystemCalls::link(const char* from, const char* to) { return ::link(from, to); }
 int FileSystemCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
 int FileSystemCalls::unlink(const char* path) { return ::unlink(path); }
+int FileSystemCalls::rmdir(const char* path) { return ::rmdir(path); }
+int FileSystemCalls::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int FileSystemCalls::lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 
 namespace {
 
@@ -27,7 +30,34 @@ FileSystemCalls* installed = nullptr;
 
 FileSystemCalls& sys() { return installed ? *installed : systemCalls; }
 
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+// O_NONBLOCK: a FIFO that appeared at the name fails the open instead of waiting for a reader.
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// The type bits of what stands at `path` (not following a link); 0 when nothing does.
+mode_t typeAt(const std::string& path) {
+    struct stat st {};
+    return sys().lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Makes room for the temporary file: a stale regular file is simply truncated by the
+// open, anything else at the name is cleared. False with errno set when it stays.
+bool clearTemp(const std::string& temp) {
+    const mode_t type = typeAt(temp);
+    if (type == 0 || type == S_IFREG) return true;
+    if (type == S_IFDIR) {
+        if (sys().rmdir(temp.c_str()) == 0) {
+            core::print("WARNING: removed an empty folder at " + temp + ", the save's temporary name");
+            return true;
+        }
+        const std::string aside = moveAside(temp);
+        if (aside.empty()) return false;
+        core::print("WARNING: a folder stood at " + temp + ", the save's temporary name; moved it to " + aside);
+        return true;
+    }
+    if (sys().unlink(temp.c_str()) != 0) return false;
+    core::print("WARNING: removed a link or special file at " + temp + ", the save's temporary name");
+    return true;
+}
 
 // Writes every byte, going on after short writes and interruptions. False with errno
 // set when the system refuses.
@@ -97,6 +127,12 @@ bool copyFlushed(const std::string& from, const std::string& to) {
 // Makes `backup` another name of the file at `path`, replacing an older backup. True
 // when there was nothing to keep (a first save).
 bool keepBackup(const std::string& path, const std::string& backup) {
+    const mode_t type = typeAt(backup);
+    if (type != 0 && type != S_IFREG) {  // a folder or FIFO there would refuse every link
+        const std::string aside = moveAside(backup);
+        if (aside.empty()) return false;
+        core::print("WARNING: the backup slot " + backup + " was not a regular file; moved it to " + aside);
+    }
     int r = sys().link(path.c_str(), backup.c_str());
     if (r != 0 && errno == EEXIST) {
         sys().unlink(backup.c_str());
@@ -119,6 +155,18 @@ std::string backupPathFor(const std::string& path) { return path + std::string(k
 
 void setFileSystemCalls(FileSystemCalls* calls) { installed = calls; }
 
+FileSystemCalls& fileSystemCalls() { return sys(); }
+
+std::string moveAside(const std::string& path) {
+    struct stat st {};
+    for (int n = 1; n < 100000; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (sys().lstat(aside.c_str(), &st) == 0) continue;
+        return sys().rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+    }
+    return {};
+}
+
 bool replaceFileAtomically(const std::string& path, std::string_view data) {
     const std::string temp = tempPathFor(path);
     const auto fail = [&](const char* step, int err) {
@@ -127,6 +175,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view data) {
         return false;
     };
 
+    if (!clearTemp(temp)) return fail("clearing the temporary name", errno);
     const int fd = sys().open(temp.c_str(), kWriteFlags, 0666);
     if (fd < 0) return fail("creating the temporary file", errno);
     const char* failedStep = !writeAll(fd, data) ? "writing the temporary file"

@@ -14,8 +14,15 @@
 // place under the name.) A temporary file left by a process killed mid-write is
 // simply overwritten by the next replacement.
 //
+// The writer owns "<path>.tmp" and "<path>.bak": whatever stands at either name that
+// would block a save is cleared first. An empty folder at the temporary name is removed
+// and anything else there that is not a regular file is unlinked (a folder with
+// something in it is moved aside); a backup slot that is not a regular file is moved
+// aside (moveAside). Each is reported in one console line.
+//
 // The folder of `path` must exist. The system calls go through FileSystemCalls, which
 // tests replace to make a chosen step fail or write short.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -44,9 +51,18 @@ public:
     virtual int link(const char* from, const char* to);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int rmdir(const char* path);
+    virtual int fstat(int fd, struct stat* st);
+    virtual int lstat(const char* path, struct stat* st);
 };
 
 // Routes replaceFileAtomically through `calls` until set back to nullptr (the system).
 void setFileSystemCalls(FileSystemCalls* calls);
+// The calls in use: the installed ones, else the system's.
+FileSystemCalls& fileSystemCalls();
+
+// Renames whatever is at `path` (a file, folder, FIFO, ...) to the first free
+// "<path>.corrupt-<n>", never deleting it; that name, or empty when it could not be moved.
+std::string moveAside(const std::string& path);
 
 }  // namespace engine

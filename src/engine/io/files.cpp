@@ -53,17 +53,13 @@ std::string Files::documentsPath(std::string_view rel) const {
     return joinPath(documentsRoot_, rel);
 }
 
-std::optional<std::string> Files::readFile(const std::string& absPath) const {
-    FilePtr f(std::fopen(absPath.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    std::string data;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.append(buf, n);
-    // A folder opens fine on Linux; the read is what fails.
-    if (std::ferror(f.get())) return std::nullopt;
-    return data;
+std::optional<std::string> Files::readFile(const std::string& absPath, size_t cap) const {
+    FileRead r = readRegularFile(absPath, cap);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.data);
 }
+
+FileRead Files::read(const std::string& absPath, size_t cap) const { return readRegularFile(absPath, cap); }
 
 bool Files::writeFile(const std::string& absPath, std::string_view data) const {
     FilePtr f(std::fopen(absPath.c_str(), "wb"));

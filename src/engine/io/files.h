@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/read_file.h"
+
 namespace engine {
 
 class Files {
@@ -23,8 +25,11 @@ public:
     std::string resourcePath(std::string_view rel) const;
     std::string documentsPath(std::string_view rel) const;
 
-    // The whole file; nothing when it cannot be opened or read (a folder, say).
-    std::optional<std::string> readFile(const std::string& absPath) const;
+    // The whole file, read by readRegularFile (engine/io/read_file.h); nothing when it
+    // is missing, not a regular file, larger than `cap` or cannot be read.
+    std::optional<std::string> readFile(const std::string& absPath, size_t cap = kDefaultReadCap) const;
+    // The same read with the reason it failed, for callers that tell the cases apart.
+    FileRead read(const std::string& absPath, size_t cap = kDefaultReadCap) const;
     // Replaces the whole file (creating it), written in place. False, and one console
     // line, when it cannot be written.
     bool writeFile(const std::string& absPath, std::string_view data) const;

@@ -75,26 +75,37 @@ std::optional<std::string> decodedAttr(const engine::XmlElement& e, std::string_
     return decodeAttribute(*raw);
 }
 
+bool isFlag(const engine::Json& v) { return v.is_boolean(); }
+bool isScore(const engine::Json& v) { return v.is_number(); }
+
 // One legacy table ("level.json" or "scoreTable.json"): a list with one entry of ten
-// values per category, matched by position.
+// values per category, matched by position. The file is read under the progress file's
+// size and depth limits (engine::loadTable), and only values of the table's own kind
+// (`accepts`: booleans or numbers) are taken from it; anything else at a position, like
+// a missing position, gives the first-launch value there. So nothing the file holds can
+// make the record one that its loader would reject.
 class LegacyTable {
 public:
-    LegacyTable(const engine::Files& files, std::string name, const char* defaultsSaid)
-        : name_(std::move(name)), defaultsSaid_(defaultsSaid), table_(engine::loadTable(files, name_)) {}
+    LegacyTable(const engine::Files& files, std::string name, bool (*accepts)(const engine::Json&),
+                const char* defaultsSaid)
+        : name_(std::move(name)), accepts_(accepts), defaultsSaid_(defaultsSaid),
+          table_(engine::loadTable(files, name_)) {}
 
     // The values for category `number` (from 1): the file's, position by position, with
-    // `defaults` where it has none (or all of `defaults` when there is no file).
+    // `defaults` where it has none of the right kind (all of `defaults` with no file).
     engine::Json entryFor(int number, const engine::Json& defaults) {
         if (!table_) return defaults;
         const engine::Json* entry = nullptr;
         if (table_->is_array() && static_cast<size_t>(number) <= table_->size())
             entry = &(*table_)[static_cast<size_t>(number - 1)];
         engine::Json out = engine::Json::array();
+        bool full = true;
         for (size_t i = 0; i < defaults.size(); ++i) {
-            const bool has = entry && entry->is_array() && i < entry->size();
+            const bool has = entry && entry->is_array() && i < entry->size() && accepts_((*entry)[i]);
             out.push_back(has ? (*entry)[i] : defaults[i]);
+            full = full && has;
         }
-        if (!entry || !entry->is_array() || entry->size() < defaults.size()) filled_.push_back(number);
+        if (!full) filled_.push_back(number);
         return out;
     }
 
@@ -103,13 +114,14 @@ public:
         if (filled_.empty()) return;
         std::string numbers;
         for (const int n : filled_) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-        core::print("WARNING: " + name_ + " has no full entry for categor" +
+        core::print("WARNING: " + name_ + " has no full entry of usable values for categor" +
                     (filled_.size() == 1 ? "y " : "ies ") + numbers + "; " + defaultsSaid_ +
                     " in their place");
     }
 
 private:
     std::string name_;
+    bool (*accepts_)(const engine::Json&);
     const char* defaultsSaid_;
     std::optional<engine::Json> table_;
     std::vector<int> filled_;
@@ -185,8 +197,8 @@ void parseXmlForWords(engine::Files& files, const std::string& relPath) {
     }
 
     txtScoreTable = "scoreTable.json";
-    LegacyTable levels(files, "level.json", "level 1 open and the others locked");
-    LegacyTable scores(files, txtScoreTable, "scores of 0");
+    LegacyTable levels(files, "level.json", isFlag, "level 1 open and the others locked");
+    LegacyTable scores(files, txtScoreTable, isScore, "scores of 0");
     const engine::Json defaultLevels = firstLaunchLevels();
     const engine::Json defaultScores = firstLaunchScores();
 
@@ -214,18 +226,13 @@ void parseXmlForWords(const std::string& relPath) { parseXmlForWords(platform().
 
 void applyWordOverlay(engine::Files& files) {
     const std::string path = files.resourcePath(Resource_Folder + "/wordData_new.json");
-    if (!files.exists(path)) return;
-    const std::optional<std::string> text = files.readFile(path);
-    if (!text) {
-        core::print("WARNING: could not read the item overlay " + path);
+    const engine::JsonFile file = engine::readJsonFile(files, path);
+    if (file.file.status == engine::ReadStatus::missing) return;
+    if (!file.value) {
+        core::print("WARNING: the item overlay " + path + " is not used: " + file.why);
         return;
     }
-    if (text->size() > kMaxGameDataBytes || nestsDeeperThan(*text, kMaxJsonDepth)) {
-        core::print("WARNING: the item overlay " + path + " is too large or nested too deep; it is not used");
-        return;
-    }
-    const std::optional<engine::Json> overlay = engine::decode(*text, path);
-    if (!overlay) return;  // decode has said why
+    const std::optional<engine::Json>& overlay = file.value;
     if (!overlay->is_object()) {
         core::print("WARNING: the item overlay " + path + " is not a JSON object; it is not used");
         return;

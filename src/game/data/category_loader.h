@@ -22,7 +22,9 @@ namespace game {
 // to 3 from the root's tolanguage, tolanguage2 and tolanguage3. Levels and scores come
 // from the legacy files "level.json" and txtScoreTable ("scoreTable.json") in the
 // documents folder when they exist, position by position; what they lack (a short
-// file or entry) takes the first-launch value, reported in one line per file. An item
+// file or entry, or a value that is not a boolean in "level.json" or not a number in
+// "scoreTable.json") takes the first-launch value, reported in one line per file. A
+// legacy file over the progress file's size or depth limit is not used (one line). An item
 // without mainLanguage or translatedLanguage is skipped, one without mp3 has no
 // speech; each is reported.
 void parseXmlForWords(const std::string& relPath);

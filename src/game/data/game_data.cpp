@@ -16,55 +16,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The record in the file at `path`, or nothing with the reason in `why`.
-std::optional<engine::Json> readRecord(const engine::Files& files, const std::string& path, std::string& why) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);  // fails for a folder; the read then says so
-    if (!ec && size > kMaxGameDataBytes) {
-        why = "larger than " + std::to_string(kMaxGameDataBytes >> 20) + " MiB";
+// The progress file that could not be read in this run (permissions, I/O error): it
+// may hold the player's real progress, so no save replaces it. Empty when there is none.
+std::string unreadablePath;
+bool unreadableSaidSaving = false;
+
+// The record in the file at `path`, or nothing with the reason in `why`. `unread` is set
+// when the file is there but could not be read at all (as against read and found bad).
+std::optional<engine::Json> readRecord(const engine::Files& files, const std::string& path, std::string& why,
+                                       bool& unread) {
+    engine::JsonFile file = engine::readJsonFile(files, path, kMaxGameDataBytes, kMaxJsonDepth);
+    unread = file.file.status == engine::ReadStatus::denied || file.file.status == engine::ReadStatus::failed;
+    if (!file.value) {
+        why = file.why;
         return std::nullopt;
     }
-    const std::optional<std::string> text = files.readFile(path);
-    if (!text) {
-        why = "it cannot be read";
-        return std::nullopt;
-    }
-    if (text->size() > kMaxGameDataBytes) {  // grew since the size was taken
-        why = "larger than " + std::to_string(kMaxGameDataBytes >> 20) + " MiB";
-        return std::nullopt;
-    }
-    if (nestsDeeperThan(*text, kMaxJsonDepth)) {
-        why = "nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-        return std::nullopt;
-    }
-    engine::Json value = engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
-        why = "it is not JSON";
-        return std::nullopt;
-    }
-    if (!isGoodRecord(value)) {
+    if (!isGoodRecord(*file.value)) {
         why = "it is not a record with a categories list";
         return std::nullopt;
     }
-    return value;
+    return std::move(file.value);
 }
 
 bool pathTaken(const std::string& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
-}
-
-// Moves the damaged file to the first free "<path>.corrupt-<n>"; that name, or empty
-// when it could not be moved.
-std::string setAside(const std::string& path) {
-    for (int n = 1; n < 100000; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
-        if (pathTaken(aside)) continue;
-        std::error_code ec;
-        fs::rename(path, aside, ec);
-        return ec ? std::string() : aside;
-    }
-    return {};
 }
 
 // A record built from the category list, as on a first launch; saved unless told not to.
@@ -122,26 +98,17 @@ bool isGoodRecord(const engine::Json& record) {
     return it != record.end() && it->is_array();
 }
 
-bool nestsDeeperThan(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
+std::string unsaveableBecause(const engine::Json& record, const std::string& encoded) {
+    if (!isGoodRecord(record)) return "it is not a record with a categories list";
+    if (encoded.size() > kMaxGameDataBytes) return "it would be larger than " + engine::sizeText(kMaxGameDataBytes);
+    if (nestsDeeperThan(encoded, kMaxJsonDepth))
+        return "it would nest more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+    return {};
 }
 
 void loadGameData(engine::Files& files) {
+    unreadablePath.clear();
+    unreadableSaidSaving = false;
     if (clearCache) {  // the simulator starts from the category list every time
         startFresh(files);
         return;
@@ -152,23 +119,33 @@ void loadGameData(engine::Files& files) {
         return;
     }
     std::string why;
-    if (std::optional<engine::Json> record = readRecord(files, path, why)) {
+    bool unread = false;
+    if (std::optional<engine::Json> record = readRecord(files, path, why, unread)) {
         gameData = std::move(*record);
+        return;
+    }
+    if (unread) {  // not shown to be damaged: leave it, and never save over it
+        core::print("WARNING: the progress file " + path + " is there but " + why +
+                    "; playing on a fresh record that is not saved over it");
+        unreadablePath = path;
+        startFresh(files, /*save=*/false);
         return;
     }
 
     // Damaged: keep it for whoever wants to look, then fall back.
-    const std::string aside = setAside(path);
+    const std::string aside = engine::moveAside(path);
     std::string line = "WARNING: the progress file " + path + " is damaged (" + why + "); ";
     line += aside.empty() ? "it could not be moved aside" : "kept as " + aside;
     const std::string backup = engine::backupPathFor(path);
     std::string backupWhy;
     std::optional<engine::Json> fromBackup;
+    bool backupUnread = false;
     if (pathTaken(backup)) {
-        fromBackup = readRecord(files, backup, backupWhy);
+        fromBackup = readRecord(files, backup, backupWhy, backupUnread);
         if (!fromBackup) {  // kept too, or the next save would replace it
-            const std::string backupAside = setAside(backup);
-            line += "; the backup is damaged too (" + backupWhy + ")";
+            const std::string backupAside = engine::moveAside(backup);
+            line += backupUnread ? "; the backup cannot be used (" + backupWhy + ")"
+                                 : "; the backup is damaged too (" + backupWhy + ")";
             if (!backupAside.empty()) line += ", kept as " + backupAside;
         }
     }
@@ -186,7 +163,19 @@ void loadGameData(engine::Files& files) {
 void loadGameData() { loadGameData(platform().files); }
 
 bool saveGameData(engine::Files& files) {
-    return engine::replaceFileAtomically(files.documentsPath(gameDataFileName()), engine::encode(gameData));
+    const std::string path = files.documentsPath(gameDataFileName());
+    if (path == unreadablePath) {
+        if (!unreadableSaidSaving)
+            core::print("WARNING: not saving progress: " + path + " could not be read and is kept as it is");
+        unreadableSaidSaving = true;
+        return false;
+    }
+    const std::string encoded = engine::encode(gameData);
+    if (const std::string why = unsaveableBecause(gameData, encoded); !why.empty()) {
+        core::print("WARNING: not saving progress to " + path + ": " + why + "; the file keeps what it had");
+        return false;
+    }
+    return engine::replaceFileAtomically(path, encoded);
 }
 
 void saveGameData() { saveGameData(platform().files); }

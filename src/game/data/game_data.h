@@ -10,7 +10,15 @@
 // "<file>.corrupt-<n>" with the first free n; it then uses the backup when that is a
 // good record (a damaged backup is moved aside the same way), else builds a fresh
 // record as on a first launch, and saves the result. That is reported in one console
-// line. A missing file is a first launch, whatever the backup holds.
+// line. A missing file is a first launch, whatever the backup holds. A file that is
+// there but cannot be read (no permission, an I/O error) is not damaged: it is
+// reported, left where it is, and the run goes on with a fresh record in memory that
+// is never saved over it. Every file is read by engine::readRegularFile, so a FIFO, a
+// folder or a link to a device at the file's name counts as damaged, not as a file.
+//
+// Saving refuses a record that loading would reject (not an object with a categories
+// list, or over the size or depth limit), with one console line; the file then keeps
+// its previous content.
 //
 // The no-argument forms act on the global gameData and platform().files; the forms
 // taking engine::Files are the same code with the folders given (tests use them).
@@ -27,8 +35,8 @@ class Files;
 
 namespace game {
 
-inline constexpr size_t kMaxGameDataBytes = 4u << 20;
-inline constexpr int kMaxJsonDepth = 64;
+inline constexpr size_t kMaxGameDataBytes = engine::kMaxJsonFileBytes;
+inline constexpr int kMaxJsonDepth = engine::kMaxJsonNesting;
 
 // "com.brightfen.algebra_gameData.json" in this edition.
 std::string gameDataFileName();
@@ -54,10 +62,10 @@ bool saveGameData(engine::Files& files);
 // A JSON object with a `categories` list: what the screens rely on gameData being.
 bool isGoodRecord(const engine::Json& record);
 
-// True when the arrays and objects in `text` nest deeper than maxDepth (brackets
-// inside strings do not count). Checked before parsing, since copying, comparing and
-// encoding a parsed value recurse once per level.
-bool nestsDeeperThan(std::string_view text, int maxDepth);
+// Why saving would refuse `record` (see above), or empty when it may be saved.
+std::string unsaveableBecause(const engine::Json& record, const std::string& encoded);
+
+using engine::nestsDeeperThan;
 
 // --- Safe readers: a missing field or a value of the wrong type never throws ---
 

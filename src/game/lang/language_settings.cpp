@@ -38,11 +38,11 @@ const Json* fieldOf(const Json& items, int itemNumber, const char* name) {
 
 std::optional<std::string> fieldText(const Json& value, std::string_view separator) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number()) {
-        std::optional<core::Decimal> number = core::Decimal::fromDouble(value.get<double>());
-        if (!number) return std::nullopt;
-        return number->toString();
-    }
+    // Whole numbers as stored (a double would round those past 2^53); others by their
+    // shortest round-trip form, so 0.125 is 0.125 and 1e-7 is 0.0000001.
+    if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
+    if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+    if (value.is_number()) return core::shortestText(value.get<double>());
     if (value.is_array()) {
         std::string joined;
         for (const Json& part : value) {

@@ -40,7 +40,8 @@ class Game:
         self.docs = os.path.join(self.work, "docs")
         self.runs = 0
 
-    def run(self, lines, *args, expect_status=0):
+    def run(self, lines, *args, expect_status=0, wrapper=(), timeout=120):
+        """`wrapper` goes before the executable (setpriv, say); a run past `timeout` seconds fails."""
         self.runs += 1
         folder = os.path.join(self.work, f"run{self.runs}")
         os.makedirs(folder)
@@ -58,9 +59,12 @@ class Game:
             f.write("\n".join(script) + "\n")
         # English unless a run asks for another language, whatever the machine's locale.
         lang = [] if "--lang" in args else ["--lang", "en-US"]
-        cmd = [self.exe, "--headless", "--documents", self.docs, "--script", os.path.join(folder, "script.txt"),
+        cmd = [*wrapper, self.exe, "--headless", "--documents", self.docs, "--script", os.path.join(folder, "script.txt"),
                *lang, *args]
-        p = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
+        try:
+            p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(cmd)}: still running after {timeout} s")
         check(p.returncode == expect_status, f"{' '.join(cmd)}: exit {p.returncode}\n{p.stderr}")
         dumps = {}
         for name in names:

@@ -147,12 +147,49 @@ TEST(DecimalDouble, RoundTripsThroughBinaryDoubles) {
     }
 }
 
-TEST(DecimalDouble, RejectsValuesWithoutADecimal) {
-    for (double v :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-          -std::numeric_limits<double>::infinity(), 1e17, -1e17}) {
+// The nearest hundredth to the exact stored value: 5.175 is stored as 5.17499999...,
+// which a multiply-then-round gets wrong; exact binary halves go away from zero.
+TEST(DecimalDouble, RoundsTheExactStoredValue) {
+    struct Case {
+        double value;
+        int64_t want;
+    } cases[] = {
+        {5.175, 517},   {-5.175, -517}, {1.005, 100},   {0.125, 13},   {-0.125, -13},
+        {0.375, 38},    {2.675, 267},   {1.015, 101},   {1e-300, 0},   {-4.9e-324, 0},
+        {0.005, 1},     {0.0049999, 0}, {1e13 + 0.015, 1000000000000002},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decimal::fromDouble(c.value), h(c.want)) << c.value;
+}
+
+// Up to the limit every hundredth survives the trip through a double; past it, where
+// doubles are coarser than half a hundredth, fromDouble gives nothing.
+TEST(DecimalDouble, RoundTripsUpToItsLimitAndRefusesBeyond) {
+    const auto limit = static_cast<int64_t>(Decimal::kDoubleLimit) * 100;
+    for (int64_t v = limit - 1; v > limit - 5000; --v) {
+        ASSERT_EQ(Decimal::fromDouble(h(v).toDouble()), h(v)) << v;
+        ASSERT_EQ(Decimal::fromDouble(h(-v).toDouble()), h(-v)) << v;
+    }
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), Decimal::kDoubleLimit, -Decimal::kDoubleLimit,
+                     1e17, -1e17}) {
         EXPECT_FALSE(Decimal::fromDouble(v).has_value()) << v;
     }
+}
+
+TEST(ShortestText, WritesTheShortestRoundTripFormWithoutExponent) {
+    struct Case {
+        double value;
+        const char* want;
+    } cases[] = {
+        {0.125, "0.125"},  {1e-7, "0.0000001"}, {-0.0, "0"},        {0.0, "0"},
+        {7.0, "7"},        {-7.0, "-7"},        {10.89, "10.89"},   {0.1 + 0.2, "0.30000000000000004"},
+        {1e21, "1000000000000000000000"},       {123456.5, "123456.5"}, {-2.5e-5, "-0.000025"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::shortestText(c.value), c.want) << c.value;
+    EXPECT_EQ(core::shortestText(5e-324), "0." + std::string(323, '0') + "5") << "the smallest double";
+    EXPECT_EQ(core::shortestText(-1.7976931348623157e308), "-17976931348623157" + std::string(292, '0'));
+    EXPECT_EQ(core::shortestText(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    EXPECT_EQ(core::shortestText(std::numeric_limits<double>::infinity()), std::nullopt);
 }
 
 }  // namespace

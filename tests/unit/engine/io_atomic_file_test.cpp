@@ -60,6 +60,48 @@ TEST(IoAtomicFile, LeftoversOfAKilledSaveDoNotGetInTheWay) {
     EXPECT_FALSE(fs::exists(tempPathFor(path)));
 }
 
+// The writer owns its temporary name and its backup slot: whatever a stray process or a
+// careless hand left there (a folder, a FIFO, a link) never blocks a save, and is moved
+// aside rather than deleted when it might hold something.
+TEST(IoAtomicFile, StrayThingsAtItsOwnNamesNeverBlockASave) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);  // given the saved file's path
+        const char* asideName;                  // where what was there ends up, or null
+    } cases[] = {
+        {"empty folder at .tmp", [](const std::string& p) { fs::create_directory(tempPathFor(p)); }, nullptr},
+        {"full folder at .tmp",
+         [](const std::string& p) {
+             fs::create_directory(tempPathFor(p));
+             std::ofstream(tempPathFor(p) + "/keep") << "k";
+         },
+         ".tmp.corrupt-1"},
+        {"FIFO at .tmp", [](const std::string& p) { ::mkfifo(tempPathFor(p).c_str(), 0600); }, nullptr},
+        {"link at .tmp", [](const std::string& p) { fs::create_symlink(p + ".outside", tempPathFor(p)); },
+         nullptr},
+        {"folder at .bak", [](const std::string& p) { fs::create_directory(backupPathFor(p)); }, ".bak.corrupt-1"},
+        {"FIFO at .bak", [](const std::string& p) { ::mkfifo(backupPathFor(p).c_str(), 0600); }, ".bak.corrupt-1"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "save.json";
+        std::ofstream(path) << "old";
+        std::ofstream(path + ".outside") << "not ours";
+        c.make(path);
+        ConsoleCapture console;
+        ASSERT_TRUE(replaceFileAtomically(path, "new")) << c.name;
+        EXPECT_EQ(slurp(path), "new") << c.name;
+        EXPECT_EQ(slurp(backupPathFor(path)), "old") << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tempPathFor(path)))) << c.name;
+        EXPECT_EQ(slurp(path + ".outside"), "not ours") << c.name;
+        if (c.asideName) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path + c.asideName))) << c.name;
+        }
+        EXPECT_THAT(console.lines(), SizeIs(1)) << c.name << ": says what it cleared";
+        ASSERT_TRUE(replaceFileAtomically(path, "next")) << c.name << ": and the next save is a plain one";
+    }
+}
+
 // Writes at most a few bytes per call and is interrupted now and then, as a slow or
 // signalled write may be.
 class ChoppyCalls : public FileSystemCalls {

@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "engine/io/atomic_file.h"
 #include "io_test_support.h"
 
 namespace engine {
@@ -62,6 +67,55 @@ TEST(IoFiles, FailuresGiveNothingAndOnlyAFailedWriteIsReported) {
     EXPECT_FALSE(files.writeFile(dir / "no/such/folder/x.txt", "x"));
     ASSERT_THAT(console.lines(), SizeIs(1));
     EXPECT_NE(console.lines()[0].find("no/such/folder/x.txt"), std::string::npos);
+}
+
+// Whatever stands at a name, the read ends at once: a FIFO without a writer does not
+// block, a link to an endless device is not read, and a file past the cap is refused
+// from its size before any of it is read.
+TEST(IoFiles, ReadsOnlyRegularFilesUpToTheirCap) {
+    TempDir dir;
+    std::ofstream(dir / "small") << "12345";
+    std::ofstream(dir / "six") << "123456";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "small", dir / "link");
+    {
+        std::ofstream sparse(dir / "sparse");
+    }
+    std::filesystem::resize_file(dir / "sparse", 100u << 20);  // 100 MB of holes
+    struct Case {
+        const char* name;
+        ReadStatus want;
+        const char* data;
+    } cases[] = {
+        {"small", ReadStatus::ok, "12345"},       {"link", ReadStatus::ok, "12345"},
+        {"six", ReadStatus::tooLarge, ""},        {"sparse", ReadStatus::tooLarge, ""},
+        {"fifo", ReadStatus::notRegular, ""},     {"zero", ReadStatus::notRegular, ""},
+        {"missing", ReadStatus::missing, ""},     {"", ReadStatus::notRegular, ""},  // the folder
+    };
+    for (const Case& c : cases) {
+        const FileRead r = readRegularFile(dir / c.name, 5);
+        EXPECT_EQ(r.status, c.want) << c.name;
+        EXPECT_EQ(r.data, c.data) << c.name;
+    }
+    EXPECT_EQ(readRegularFile(dir / "six", 5).why(5), "larger than 5 bytes");
+}
+
+// Root reads any file whatever its mode, so the permission failure is injected.
+TEST(IoFiles, AFileThatCannotBeOpenedIsDeniedNotMissing) {
+    struct Denying : FileSystemCalls {
+        int open(const char*, int, mode_t) override {
+            errno = EACCES;
+            return -1;
+        }
+    } denying;
+    TempDir dir;
+    std::ofstream(dir / "x") << "x";
+    setFileSystemCalls(&denying);
+    const FileRead r = readRegularFile(dir / "x", 100);
+    setFileSystemCalls(nullptr);
+    EXPECT_EQ(r.status, ReadStatus::denied);
+    EXPECT_EQ(r.why(100), "it cannot be opened: Permission denied");
 }
 
 TEST(IoFiles, MakeDirectoryMakesOneLevelAndMakeDirectoriesMakesParents) {

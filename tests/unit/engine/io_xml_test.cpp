@@ -14,6 +14,7 @@ using testing::ConsoleCapture;
 using testing::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Pair;
 using ::testing::SizeIs;
 
@@ -53,7 +54,8 @@ TEST(IoXml, UnreadableDocumentsGiveNothingAndOneLineWithTheReason) {
     } cases[] = {
         {kFixtures + "xml_malformed.xml", "offset"},
         {dir / "empty.xml", "document element"},
-        {dir / "missing.xml", "not found"},
+        {dir / "missing.xml", "does not exist"},
+        {dir.path(), "not a regular file"},
     };
     for (const Case& c : cases) {
         ConsoleCapture console;
@@ -61,6 +63,32 @@ TEST(IoXml, UnreadableDocumentsGiveNothingAndOneLineWithTheReason) {
         ASSERT_THAT(console.lines(), SizeIs(1)) << c.path;
         EXPECT_THAT(console.lines()[0], HasSubstr(c.reason));
         EXPECT_THAT(console.lines()[0], HasSubstr(c.path));
+    }
+}
+
+// The tree is built and freed recursively, so nesting past the limit is refused with one
+// line rather than left to exhaust the stack (about 31,000 levels did).
+TEST(IoXml, NestingPastTheLimitIsRefused) {
+    TempDir dir;
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<e a=\"" + std::to_string(i) + "\">";
+        for (int i = 0; i < depth; ++i) text += "</e>";
+        return text;
+    };
+    std::ofstream(dir / "limit.xml") << "<r>" << nested(kMaxXmlDepth - 1) << "<s/></r>";
+    std::ofstream(dir / "over.xml") << "<r><s/>" << nested(kMaxXmlDepth) << "</r>";
+    std::ofstream(dir / "deep.xml") << nested(100000);
+    ConsoleCapture console;
+    const std::optional<XmlElement> limit = loadXml(dir / "limit.xml");
+    ASSERT_TRUE(limit.has_value());
+    EXPECT_THAT(limit->children, SizeIs(2)) << "the sibling after the deepest branch is kept";
+    EXPECT_THAT(console.lines(), IsEmpty());
+    for (const char* name : {"over.xml", "deep.xml"}) {
+        ConsoleCapture lines;
+        EXPECT_EQ(loadXml(dir / name), std::nullopt) << name;
+        ASSERT_THAT(lines.lines(), SizeIs(1)) << name;
+        EXPECT_THAT(lines.lines()[0], HasSubstr("nest more than 256 levels")) << name;
     }
 }
 

@@ -189,13 +189,40 @@ TEST_F(CategoryLoader, LegacyFilesGiveLevelsAndScoresByPositionEachOnItsOwn) {
     }
 }
 
-TEST_F(CategoryLoader, LegacyValuesAreCopiedAsTheyAre) {
-    writeDoc("level.json", R"([[1,"yes",true,false,false,false,false,false,false,null]])");
-    ConsoleCapture console;
-    parse();
-    EXPECT_EQ(category(0)["levels"], Json::parse(R"([1,"yes",true,false,false,false,false,false,false,null])"));
-    EXPECT_TRUE(levelUnlocked(category(0), 3));
-    EXPECT_FALSE(levelUnlocked(category(0), 1)) << "only the boolean true unlocks";
+// Only values of each table's own kind are taken, position by position, and a table over
+// the progress file's limits is not read at all: whatever the legacy files hold, the
+// record built from them is one that saves and loads again.
+TEST_F(CategoryLoader, OnlyLegacyValuesOfTheRightKindAreTaken) {
+    const std::string deep = "[" + std::string(50000, '[') + std::string(50000, ']') + "]";
+    const std::string nested102 = "[[" + std::string(100, '[') + std::string(100, ']') + "]]";
+    const std::string bigString = R"([["x)" + std::string(5u << 20, 'x') + R"("]])";
+    const Json defaultLevels = firstLaunchLevels();
+    const Json defaultScores = firstLaunchScores();
+    struct Case {
+        const char* name;
+        std::string levelFile, scoreFile;
+        Json wantLevels, wantScores;  // of category 1
+        const char* line;             // part of a console line
+    } cases[] = {
+        {"mixed kinds", R"([[1,"yes",true,false,false,false,false,false,false,null]])",
+         R"([[true,"7",30,{"a":1},[2],2.5,-4,0,0,1e3]])",
+         Json::parse("[true,false,true,false,false,false,false,false,false,false]"),
+         Json::parse("[0,0,30,0,0,2.5,-4,0,0,1000]"), "no full entry of usable values"},
+        {"nested 50,000 deep", deep, deep, defaultLevels, defaultScores, "nested more than 64"},
+        {"nested inside an entry", nested102, nested102, defaultLevels, defaultScores, "nested more than 64"},
+        {"a 5 MiB string", bigString, bigString, defaultLevels, defaultScores, "larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        writeDoc("level.json", c.levelFile);
+        writeDoc("scoreTable.json", c.scoreFile);
+        ConsoleCapture console;
+        parse();
+        EXPECT_EQ(category(0)["levels"], c.wantLevels) << c.name;
+        EXPECT_EQ(category(0)["scores"], c.wantScores) << c.name;
+        EXPECT_THAT(console.lines(), Contains(HasSubstr(c.line))) << c.name;
+        const std::string encoded = engine::encode(gameData);
+        EXPECT_EQ(unsaveableBecause(gameData, encoded), "") << c.name;
+    }
 }
 
 TEST_F(CategoryLoader, TheShippedListGivesSixCategoriesAndOnlyTheFirstTranslationLanguage) {

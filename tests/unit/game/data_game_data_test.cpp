@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "data_test_support.h"
@@ -110,7 +112,7 @@ TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndTheBackupOrAFreshRecordTakesItsPl
         {"categories not a list", R"({"categories":{"add":1}})", "not a record"},
         {"huge", huge, "larger than 4 MiB"},
         {"deeply nested", R"({"categories":[],"x":)" + deep + "}", "nested more than"},
-        {"unreadable", std::nullopt, "cannot be read"},
+        {"a folder", std::nullopt, "not a regular file"},
     };
     Json good = freshRecord();
     good["difficulty"] = "medium";
@@ -161,6 +163,93 @@ TEST_F(ProgressFile, ADamagedBackupGivesAFreshRecordAndEarlierSetAsideFilesAreNe
     EXPECT_THAT(console.lines()[0], HasSubstr("the backup is damaged too"));
     EXPECT_THAT(console.lines()[0], HasSubstr("starting a fresh record"));
     EXPECT_THAT(gameData["categories"], SizeIs(6));
+}
+
+// A file that is there but cannot be opened may hold the player's real progress: it is
+// not moved aside, and the run plays on a fresh record that no save writes over it.
+// (Root opens any file whatever its mode, so the refusal is injected.)
+// Refuses to open one path, as a file of another owner would be refused.
+struct Denying : engine::FileSystemCalls {
+    explicit Denying(std::string path) : denied(std::move(path)) { engine::setFileSystemCalls(this); }
+    ~Denying() override { engine::setFileSystemCalls(nullptr); }
+    int open(const char* path, int flags, mode_t mode) override {
+        if (path == denied) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileSystemCalls::open(path, flags, mode);
+    }
+    std::string denied;
+};
+
+TEST_F(ProgressFile, AnUnreadableFileIsLeftAloneAndNeverSavedOver) {
+    std::optional<Denying> denying;
+    Json real = freshRecord();
+    real["difficulty"] = "hard";
+    const std::string realText = engine::encode(real);
+    writeDoc(gameDataFileName(), realText);
+
+    ConsoleCapture console;
+    denying.emplace(progressPath());
+    loadGameData(files);
+    gameData["difficulty"] = "medium";
+    const bool saved = saveGameData(files);
+    saveGameData(files);
+    denying.reset();
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(read(progressPath()), realText) << "the file is untouched";
+    EXPECT_FALSE(fs::exists(progressPath() + ".corrupt-1"));
+    EXPECT_FALSE(fs::exists(engine::backupPathFor(progressPath())));
+    EXPECT_THAT(gameData["categories"], SizeIs(6)) << "a fresh record from the list";
+    ASSERT_THAT(console.lines(), SizeIs(2)) << "one line at the start, one at the first refused save";
+    EXPECT_THAT(console.lines()[0], HasSubstr("Permission denied"));
+    EXPECT_THAT(console.lines()[1], HasSubstr("not saving"));
+
+    loadGameData(files);  // readable again (the next start, say): used as it is
+    EXPECT_EQ(gameData, real);
+}
+
+// Behind a damaged file, a backup that cannot be opened is not used, and is moved aside
+// rather than left where the next save would replace it.
+TEST_F(ProgressFile, AnUnreadableBackupIsKeptAsideNotReplaced) {
+    writeDoc(gameDataFileName(), "damaged");
+    writeDoc(backupName(), "the player's older progress");
+    ConsoleCapture console;
+    {
+        const Denying denying(engine::backupPathFor(progressPath()));
+        loadGameData(files);
+    }
+    ASSERT_THAT(console.lines(), SizeIs(1));
+    EXPECT_THAT(console.lines()[0], HasSubstr("the backup cannot be used"));
+    EXPECT_EQ(read(engine::backupPathFor(progressPath()) + ".corrupt-1"), "the player's older progress");
+    EXPECT_THAT(gameData["categories"], SizeIs(6));
+}
+
+// Saving never writes what loading would set aside as damaged; the file keeps its record.
+TEST_F(ProgressFile, SavingRefusesARecordItsOwnLoaderWouldReject) {
+    loadGameData(files);
+    const Json good = gameData;
+    Json deep = Json::array();
+    for (int i = 0; i < kMaxJsonDepth; ++i) deep = Json::array({deep});
+    struct Case {
+        const char* name;
+        Json record;
+        const char* why;
+    } cases[] = {
+        {"too deep", Json{{"categories", Json::array()}, {"x", deep}}, "nest more than 64"},
+        {"too large", Json{{"categories", Json::array()}, {"x", std::string(kMaxGameDataBytes, 'x')}},
+         "larger than 4 MiB"},
+        {"no categories", Json{{"difficulty", "easy"}}, "not a record"},
+    };
+    for (const Case& c : cases) {
+        gameData = c.record;
+        ConsoleCapture console;
+        EXPECT_FALSE(saveGameData(files)) << c.name;
+        ASSERT_THAT(console.lines(), SizeIs(1)) << c.name;
+        EXPECT_THAT(console.lines()[0], HasSubstr(c.why)) << c.name;
+        EXPECT_EQ(fileRecord(), good) << c.name;
+    }
 }
 
 TEST(NestingDepth, CountsBracketsOutsideStringsOnly) {

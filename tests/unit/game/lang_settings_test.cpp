@@ -91,8 +91,14 @@ TEST_F(ItemTextTest, AnswerIsTheNumberInShortestFormFollowedByASpace) {
         generated("x = 10", 10.0),
         generated("x + 1 = 1", 0),
         generated("x = -0.05", -0.05),
+        generated("x = 0.125", 0.125),
+        generated("x = 1e-7", 1e-7),
+        generated("x = -0", -0.0),
+        generated("x = 2^53 + 1", int64_t{9007199254740993}),
     }))}));
-    const std::vector<std::string> want = {"7 ", "-7 ", "10.89 ", "2.5 ", "10 ", "0 ", "-0.05 "};
+    const std::vector<std::string> want = {"7 ",     "-7 ",        "10.89 ", "2.5 ", "10 ",
+                                           "0 ",     "-0.05 ",     "0.125 ", "0.0000001 ",
+                                           "0 ",     "9007199254740993 "};
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(getMainWord(1, static_cast<int>(i) + 1), want[i]) << "item " << i + 1;
 }
