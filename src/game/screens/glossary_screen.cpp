@@ -21,6 +21,9 @@ namespace {
 constexpr int kColumns = 4;
 constexpr float kCellWidth = 75, kCellHeight = 71;
 constexpr float kTextWidth = 70, kTextHeight = 55;  // the box a cell's text must fit
+// Lines wrap a little inside the box: a full-width line would cross the bubble's round
+// edge, where the text no longer reads.
+constexpr float kWrapWidth = kTextWidth - 6;
 constexpr float kTextSize = 15;
 constexpr float kRaise = 20;  // the rows stand this much above the quarters of the height
 constexpr float kButterflyWidth = 30, kButterflyHeight = 24;
@@ -93,8 +96,8 @@ void GlossaryScreen::buildCells() {
         spec.text = answer ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
         spec.width = kCellWidth, spec.height = kCellHeight;
         spec.fontSize = kTextSize;
-        spec.wrapWidth = kTextWidth;
-        spec.fitWidth = kTextWidth - 4;  // a little room: the wrap must never cut a word
+        spec.wrapWidth = kWrapWidth;
+        spec.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         spec.fitHeight = kTextHeight;
         spec.labelColor = toColor(primaryTextColor);
         if (!speech.empty()) spec.onRelease = [speech] { playSpeech(speech); };
