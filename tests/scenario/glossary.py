@@ -17,6 +17,7 @@ SWIPE_LEFT = "drag 400 280 60 280 300"  # on the background, below the rows and 
 SWIPE_RIGHT = "drag 60 280 400 280 300"
 W, H = 480, 320
 RISE = 13000  # easy, level 1
+LONG = "x + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 = 48"  # five lines at the cells' own size
 
 
 def item(n):
@@ -113,9 +114,9 @@ def few_and_many_items(exe):
     check(not any("13" in t for t in many["texts"]), "the thirteenth is not listed")
 
 
-def speech_on_a_tap(exe):
+def speech_on_a_tap_and_a_long_equation(exe):
     words = [dict(item(1), speechFileName="res_algebra/Audio_algebra/add/add1"),
-             dict(item(2), speechFileName="../../outside"), item(3)]
+             dict(item(2), speechFileName="../../outside"), dict(item(3), translatedText1=LONG)]
     game = game_with(exe, dict(category("add", 0), words=words))
     d = game.run([*GLOSSARY, "tap cell2", "wait 50", "tap cell1", "tap cell4", "tap cell6", "wait 50", "dump d",
                   "quit"]).dumps["d"]
@@ -123,6 +124,8 @@ def speech_on_a_tap(exe):
     check(plays == ["res_algebra/Audio_algebra/add/add1.ogg"], f"only the first equation speaks: {plays}")
     check(not [a for a in d["audio"] if "outside" in a["file"]], "a name leading outside is not even loaded")
     check(any("outside" in line for line in d["console"]), "and says so on the console")
+    long = obj(d, "cell6_label")
+    check(long["text"] == LONG and long["width"] <= 70 and long["height"] <= 55, f"a long equation fits: {long}")
     muted = copy.deepcopy(game.progress())
     muted["isMute"] = True
     game.write_progress(muted)
@@ -248,7 +251,7 @@ def records_without_or_with_damaged_marks(exe):
 if __name__ == "__main__":
     main([("ten items on two pages", ten_items_on_two_pages),
           ("few and many items", few_and_many_items),
-          ("speech on a tap", speech_on_a_tap),
+          ("speech on a tap, and a long equation", speech_on_a_tap_and_a_long_equation),
           ("leaving removes the screen and its swipes", leaving_removes_the_screen_and_its_swipes),
           ("missed marks after a level", missed_marks_after_a_level),
           ("records without or with damaged marks", records_without_or_with_damaged_marks)])
