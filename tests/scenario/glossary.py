@@ -187,16 +187,22 @@ def won_with_misses(live):
     return {str(n): "1" for n in [wrong, *escaped]}, items
 
 
-def missed_marks_after_a_level(exe):
-    game = Game(exe)
-    live = Live(exe, game.docs)
-    want, items = won_with_misses(live)
-    live.tap("popup_middle")  # Quit
+def quit_to_glossary(live, quit_button):
+    """Quits the popup to the level chooser, opens the glossary and ends the run there."""
+    live.tap(quit_button)
     live.wait(1500)
     live.tap("glossary")
     live.wait(700)
     d = live.dump()
     live.close()
+    return d
+
+
+def missed_marks_after_a_level(exe):
+    game = Game(exe)
+    live = Live(exe, game.docs)
+    want, items = won_with_misses(live)
+    d = quit_to_glossary(live, "popup_middle")
     check(d["scene"] == "glossary", d["scene"])
     shown = [(obj(d, f"cell{2 * n - 1}_label")["text"], obj(d, f"cell{2 * n}_label")["text"]) for n in range(1, 11)]
     check(shown == [(f"{a} ", e) for a, e in items], f"that start's equations beside their answers: {shown}")
@@ -219,12 +225,7 @@ def missed_marks_after_a_level(exe):
     live.wait(1600)
     live.tap("pause")
     live.wait(1200)
-    live.tap("popup_right")  # Quit
-    live.wait(1500)
-    live.tap("glossary")
-    live.wait(700)
-    d = live.dump()
-    live.close()
+    d = quit_to_glossary(live, "popup_right")
     check(d["scene"] == "glossary" and marks(d) == {} and d["screen"]["missed"] == {}, f"reset: {marks(d)}")
     check(game.progress()["categories"][0]["missed"] == {}, "and saved so at the pause")
 
