@@ -187,8 +187,7 @@ def padlocks_follow_the_category(exe):
     check(sub["screen"]["levelTable"] == [True] * 5 + [False] * 5, "levelTable follows the category")
     check(len(shown(sub, "levels")) == 2, "each showing tracked")
     gl = run.dumps["glossary"]
-    check(gl["scene"] == "glossary" or any("no scene named 'glossary'" in x for x in gl["console"]),
-          "the glossary button asks for the glossary")
+    check(gl["scene"] == "glossary", "the glossary button leads to the glossary")
 
 
 def simulator(exe):

@@ -236,4 +236,28 @@ void setLevelScore(engine::Json& category, int n, int64_t score) {
     if (engine::Json* list = levelList(category, "scores", n)) (*list)[static_cast<size_t>(n - 1)] = score;
 }
 
+int missedCount(const engine::Json& category, int item) {
+    if (!category.is_object() || item < 1) return 0;
+    const auto missed = category.find("missed");
+    if (missed == category.end() || !missed->is_object()) return 0;
+    const auto entry = missed->find(std::to_string(item));
+    if (entry == missed->end() || !entry->is_number()) return 0;
+    const double count = entry->get<double>();
+    // Whole counts only, and no more than an int holds (a hand-edited file may say anything).
+    if (!(count >= 1 && count <= 1e9) || count != static_cast<double>(static_cast<int>(count))) return 0;
+    return static_cast<int>(count);
+}
+
+void clearMissed(engine::Json& category) {
+    if (category.is_object()) category["missed"] = engine::Json::object();
+}
+
+void addMiss(engine::Json& category, int item) {
+    if (!category.is_object() || item < 1) return;
+    const int count = missedCount(category, item);
+    engine::Json& missed = category["missed"];
+    if (!missed.is_object()) missed = engine::Json::object();
+    missed[std::to_string(item)] = count + 1;
+}
+
 }  // namespace game

@@ -94,4 +94,16 @@ const engine::Json* wordAt(const engine::Json& category, int index1);
 void setLevelUnlocked(engine::Json& category, int n, bool unlocked);
 void setLevelScore(engine::Json& category, int n, int64_t score);
 
+// The items the player missed in the latest level start of a category (escaped, or
+// answered wrongly), kept in its record as `missed`: an object from the item number (as
+// text, from 1) to the number of misses. Other readers of the record do not look at it.
+// The count of item n: 0 when the category has no `missed`, when it is not an object, or
+// when the entry is not a whole number above 0.
+int missedCount(const engine::Json& category, int item);
+// Empties the category's `missed` (every level start does).
+void clearMissed(engine::Json& category);
+// Counts one more miss of item n; a `missed` that is not an object, and an entry that
+// is not a count, start again from none. A category that is not an object is left.
+void addMiss(engine::Json& category, int item);
+
 }  // namespace game

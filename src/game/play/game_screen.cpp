@@ -63,6 +63,14 @@ bool unlockIfListed(int n) {
     return true;
 }
 
+// One more miss of the item on `bubble` (from 1) in the current category's `missed`,
+// which the glossary marks.
+void noteMiss(const std::vector<int>& waveItems, int bubble) {
+    engine::Json* category = currentCategory();
+    if (category && bubble >= 1 && static_cast<size_t>(bubble) <= waveItems.size())
+        addMiss(*category, waveItems[static_cast<size_t>(bubble - 1)]);
+}
+
 }  // namespace
 
 // --- Building ---
@@ -297,6 +305,7 @@ void GameScreen::showBubbles(bool shown) {
 
 void GameScreen::startLevel() {
     generateItems();
+    if (engine::Json* c = currentCategory()) clearMissed(*c);  // misses count per level start
     if (auto* layer = bubble_group.get()) layer->alpha = 0;
     if (popupKind_.empty()) popup_.hide();  // a replay lets the popup finish its fade-out
     popupKind_.clear();
@@ -469,8 +478,12 @@ void GameScreen::answerClick(int slot) {
     // A number that solves the selected equation exactly is a right answer too, even when
     // it stands for another item (0 * x = 0, x² = 9 with -3).
     if (!j && solvedByOtherSlot(slot, selectedBubble_)) j = selectedBubble_;
-    if (j) pop(j);
-    else loseLife();
+    if (j) {
+        pop(j);
+    } else {
+        noteMiss(waveItems_, selectedBubble_);
+        loseLife();
+    }
 }
 
 void GameScreen::pop(int j) {
@@ -518,6 +531,7 @@ void GameScreen::bubbleEscaped(int bubble, int wave) {
     if (wave != wave_) return;
     riseTweens_[static_cast<size_t>(bubble - 1)].reset();
     bubbleDone_[static_cast<size_t>(bubble - 1)] = true;
+    if (lives_ > 0) noteMiss(waveItems_, bubble);
     loseLife();
     if (lives_ <= 0) return;
     const bool last = bubble == bubbleCount();

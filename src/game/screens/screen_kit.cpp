@@ -97,6 +97,18 @@ float fittedSize(const std::string& text, float size, float width, bool byWord) 
     return widest > width ? size * width / widest : size;
 }
 
+// The largest size up to `size` (in half-point steps, no smaller than kSmallestSize) at
+// which `text`, wrapped at `wrap`, stands at most `height` tall.
+constexpr float kSmallestSize = 8;
+float fittedHeight(const std::string& text, float size, float wrap, float height) {
+    auto& gfx = platform().runtime.graphics();
+    for (; size > kSmallestSize; size -= 0.5f) {
+        const engine::Text probe(gfx, text, fontName, size, wrap, engine::TextAlign::Center);
+        if (probe.height() <= height) break;
+    }
+    return std::max(size, kSmallestSize);
+}
+
 }  // namespace
 
 engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonSpec spec,
@@ -112,8 +124,9 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
     auto& button = parent.create<engine::PushButton>(gfx, std::move(o));
     button.name = spec.name;
     button.x = x, button.y = y;
-    const float size = spec.fitWidth > 0 ? fittedSize(spec.text, spec.fontSize, spec.fitWidth, spec.wrapWidth > 0)
+    float size = spec.fitWidth > 0 ? fittedSize(spec.text, spec.fontSize, spec.fitWidth, spec.wrapWidth > 0)
                                          : spec.fontSize;
+    if (spec.fitHeight > 0 && spec.wrapWidth > 0) size = fittedHeight(spec.text, size, spec.wrapWidth, spec.fitHeight);
     auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
     text.name = spec.name + "_label";
     text.fillColor = spec.labelColor.value_or(bubbleLabelColor());

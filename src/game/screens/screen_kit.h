@@ -68,6 +68,9 @@ struct BubbleButtonSpec {
     // When above 0, the text is made smaller, where it has to be, so that its widest word
     // (the whole text when it does not wrap) is at most this wide: no word is cut.
     float fitWidth = 0;
+    // When above 0 with a wrap width, the text is also made smaller, where it has to be,
+    // so that its wrapped lines stand at most this tall.
+    float fitHeight = 0;
     float labelDy = 0;     // the text's centre below the bubble's
     std::optional<engine::Color> labelColor;  // bubbleLabelColor() unless given
     std::function<void()> onPress, onRelease;

@@ -8,6 +8,7 @@
 #include "game/play/game_screen.h"
 #include "game/screens/category_screen.h"
 #include "game/screens/credits_screen.h"
+#include "game/screens/glossary_screen.h"
 #include "game/screens/home_screen.h"
 #include "game/screens/level_screen.h"
 #include "game/screens/settings_screen.h"
@@ -26,6 +27,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("game", [] { return std::make_unique<GameScreen>(); });
     scenes.registerScene("category", [] { return std::make_unique<CategoryScreen>(); });
     scenes.registerScene("levels", [] { return std::make_unique<LevelScreen>(); });
+    scenes.registerScene("glossary", [] { return std::make_unique<GlossaryScreen>(); });
 }
 
 }  // namespace game

@@ -352,5 +352,39 @@ TEST(SafeWriters, RepairTheListBeforeWritingAndLeaveOtherValuesAlone) {
     EXPECT_EQ(notACategory, 5);
 }
 
+TEST(MissedMarks, DamagedOrAbsentCountsReadAsNoneAndAMissStartsThemAgain) {
+    struct Case {
+        const char* name;
+        Json missed;  // null: the key is absent
+        int item2;    // missedCount of item 2
+        Json afterMiss;  // `missed` after one more miss of item 2
+    } cases[] = {
+        {"good", {{"2", 3}, {"5", 1}}, 3, {{"2", 4}, {"5", 1}}},
+        {"absent", nullptr, 0, {{"2", 1}}},
+        {"not an object", Json::array({1, 2, 3}), 0, {{"2", 1}}},
+        {"a text", "2:3", 0, {{"2", 1}}},
+        {"entries that are no count", {{"2", "3"}, {"5", -1}}, 0, {{"2", 1}, {"5", -1}}},
+        {"a fraction", {{"2", 1.5}}, 0, {{"2", 1}}},
+        {"too large", {{"2", 1e300}}, 0, {{"2", 1}}},
+        {"a whole number written with a point", {{"2", 2.0}}, 2, {{"2", 3}}},
+    };
+    for (const Case& c : cases) {
+        Json category = {{"id", "add"}, {"words", Json::array()}};
+        if (!c.missed.is_null()) category["missed"] = c.missed;
+        EXPECT_EQ(missedCount(category, 2), c.item2) << c.name;
+        EXPECT_EQ(missedCount(category, 0), 0) << c.name;
+        addMiss(category, 2);
+        EXPECT_EQ(category["missed"], c.afterMiss) << c.name;
+        EXPECT_EQ(category["id"], "add") << c.name << ": the rest of the record stays";
+        clearMissed(category);
+        EXPECT_EQ(category["missed"], Json::object()) << c.name;
+    }
+    Json notACategory = Json::array();
+    addMiss(notACategory, 1);
+    clearMissed(notACategory);
+    EXPECT_EQ(notACategory, Json::array());
+    EXPECT_EQ(missedCount(notACategory, 1), 0);
+}
+
 }  // namespace
 }  // namespace game

@@ -454,6 +454,19 @@ def dots():
     return doc
 
 
+@recipe(IMG + "missed.png", 20, 20)
+def missed():
+    """The glossary's mark on a missed equation: a small red ring on a white disc
+    (the number of misses is a text drawn over its middle)."""
+    doc = Doc(20, 20)
+    doc.add(circle(10, 10.6, 8.6, fill=NAVY, opacity=0.25, filter=doc.blur(0.7)))
+    doc.add(circle(10, 10, 8.2, fill=WHITE))
+    doc.add(circle(10, 10, 7.6, fill="none", stroke="#e8262b", stroke_width=2.0))
+    doc.add(path("M3.8 5.6A7.6 7.6 0 0 1 7.4 2.9", fill="none", stroke=WHITE,
+                 stroke_width=0.8, stroke_linecap="round", opacity=0.75))
+    return doc
+
+
 @recipe(IMG + "bt.png", 30, 24)
 def bt():
     doc = Doc(30, 24)
