@@ -446,10 +446,7 @@ void GameScreen::bubbleClick(int bubble) {
     if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
     const engine::Json* category = currentCategory();
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
-    const std::string speech = word ? textField(*word, "speechFileName") : std::string();
-    if (speech.empty()) return;
-    auto& p = platform();
-    p.audio.play(p.audio.loadSound(p.files.resourcePath(speech + audioExtention)));
+    playSpeech(word ? textField(*word, "speechFileName") : std::string());
 }
 
 bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {

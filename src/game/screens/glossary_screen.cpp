@@ -41,20 +41,6 @@ float cellY(int k) {
     return static_cast<float>(_H) * static_cast<float>(row + 1) / 4 - kRaise;
 }
 
-bool muted() { return flagField(gameData, "isMute"); }
-
-// Plays an item's speech (its name in the resource folder, without the extension) once
-// on any free channel. A name that would lead outside the resource folder is refused
-// (with a console line), as is a sound that cannot be loaded.
-void playSpeech(const std::string& speech) {
-    if (speech.empty() || muted()) return;
-    auto& p = platform();
-    const std::optional<std::string> path = engine::safeResourcePath(p.files, speech + audioExtention);
-    if (!path) return;
-    const engine::Sound sound = p.audio.loadSound(*path);
-    if (!sound.empty()) p.audio.play(sound);
-}
-
 }  // namespace
 
 void GlossaryScreen::create() {

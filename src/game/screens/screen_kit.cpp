@@ -1,9 +1,12 @@
 #include "game/screens/screen_kit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/anim/tween.h"
+#include "engine/audio/audio.h"
 #include "engine/io/files.h"
+#include "engine/io/safe_path.h"
 #include "engine/runtime.h"
 #include "game/platform.h"
 
@@ -23,6 +26,15 @@ float cornerRightX(float size, int slot, float gap) {
 }
 
 float cornerBottomY(float size) { return static_cast<float>(_H - _Y) - kCornerMargin - size / 2; }
+
+void playSpeech(const std::string& speech) {
+    if (speech.empty()) return;
+    auto& p = platform();
+    const std::optional<std::string> path = engine::safeResourcePath(p.files, speech + audioExtention);
+    if (!path) return;
+    const engine::Sound sound = p.audio.loadSound(*path);
+    if (!sound.empty()) p.audio.play(sound);
+}
 
 void fadeIn(engine::Group& view, int64_t ms) {
     view.alpha = 0;

@@ -37,6 +37,12 @@ inline constexpr float kCornerMargin = 8;
 float cornerRightX(float size, int slot = 0, float gap = 15);
 float cornerBottomY(float size);
 
+// Plays an item's speech once on any free channel: `speech` is its speechFileName (a
+// name in the resource folder without the extension), to which audioExtention is added.
+// An empty name plays nothing; a name that would lead outside the resource folder is
+// refused with a console line, as is a sound that cannot be loaded.
+void playSpeech(const std::string& speech);
+
 // Makes `view` transparent and fades it in over `ms`.
 void fadeIn(engine::Group& view, int64_t ms);
 // Fades `view` out over `ms`; when that completes, asks for `scene` with a fade of
