@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = --test ]; then
   packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3
-             desktop-file-utils appstream dpkg-dev file man-db)
+             desktop-file-utils appstream dpkg-dev file man-db libxdamage-dev libxfixes-dev)
 fi
 
 missing=()

@@ -32,9 +32,13 @@ using engine::RectF;
 class SdlTexture final : public engine::Texture {
 public:
     // `texels`: the premultiplied pixels (w x h) on the software renderer, else empty.
+    // `file`: the image file the texture was loaded from; on the software renderer its
+    // premultiplied copy is made from it again the first time the image is drawn turned,
+    // so that images only ever drawn upright keep no copy in memory.
     SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
-               std::vector<uint32_t> texels)
-        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)) {}
+               std::vector<uint32_t> texels, std::string file)
+        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)),
+          file_(std::move(file)) {}
     ~SdlTexture() override {
         if (owner_->renderer) SDL_DestroyTexture(texture_);
     }
@@ -42,14 +46,29 @@ public:
     int height() const override { return h_; }
     SDL_Texture* sdl() const { return texture_; }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
-    bool hasTexels() const { return !texels_.empty(); }
-    Texels texels() const { return Texels{texels_.data(), w_, h_}; }
+    // The premultiplied copy, made now from the file when there is one to make it from;
+    // nothing when there is none (then SDL draws the turned quad).
+    std::optional<Texels> texels() const {
+        if (texels_.empty() && !file_.empty()) {
+            if (SDL_Surface* s = IMG_Load(file_.c_str())) {
+                if (s->w == w_ && s->h == h_) {
+                    texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+                    if (!premultipliedCopy(s, texels_.data())) texels_.clear();
+                }
+                SDL_FreeSurface(s);
+            }
+            file_.clear();  // tried once
+        }
+        if (texels_.empty()) return std::nullopt;
+        return Texels{texels_.data(), w_, h_};
+    }
 
 private:
     std::shared_ptr<SdlCanvas::Owner> owner_;
     SDL_Texture* texture_;
     int w_, h_;
-    std::vector<uint32_t> texels_;
+    mutable std::vector<uint32_t> texels_;
+    mutable std::string file_;
 };
 
 Uint8 toByte(float v) {
@@ -125,26 +144,26 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint32_t> texels;
-    if (software_ && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
+    if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
         texels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         // Without the copy, turned quads of this texture are left to SDL.
         if (!premultipliedCopy(pixels, texels.data())) texels.clear();
     }
-    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels));
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string());
 }
 
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s);
+    engine::TexturePtr tex = wrap(t, s, path);
     SDL_FreeSurface(s);
     return tex;
 }
@@ -171,7 +190,7 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s);
+    engine::TexturePtr tex = wrap(t, s, {});
     SDL_FreeSurface(s);
     return tex;
 }
@@ -204,7 +223,8 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
         return;
     }
 
-    if (software_ && t->hasTexels() && drawFiltered(t->texels(), src, dst, c)) return;
+    if (software_)
+        if (const std::optional<Texels> texels = t->texels(); texels && drawFiltered(*texels, src, dst, c)) return;
 
     const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
     if (tw <= 0 || th <= 0) return;

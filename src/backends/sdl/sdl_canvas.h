@@ -4,7 +4,7 @@
 //
 // On the software renderer, images that are turned or slanted are not left to SDL (which
 // samples them nearest-neighbour, so their edges are jagged and shimmer as they turn):
-// every texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
+// such a texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
 // such a quad itself, filtered, straight into the surface (sdl_raster.h); into a render
 // target (renderToFile) by way of a staging texture, with the same result.
 #include <SDL.h>
@@ -53,8 +53,10 @@ public:
     };
 
 private:
-    // `pixels` is what the texture was made from, copied when the renderer is software.
-    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels);
+    // `pixels` is what the texture was made from. On the software renderer a text keeps a
+    // premultiplied copy of it; an image (`file` given) makes its copy from the file the
+    // first time it is drawn turned.
+    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file);
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
