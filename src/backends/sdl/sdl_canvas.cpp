@@ -29,27 +29,49 @@ using engine::PointF;
 using engine::Quad;
 using engine::RectF;
 
+// The pixels of a surface turned a quarter clockwise: what is at the source's bottom-left
+// comes to the top-left. Same pixel format; nullptr when SDL cannot make the surface.
+SDL_Surface* quarterTurned(SDL_Surface* src) {
+    if (src->format->BytesPerPixel != 4 || SDL_MUSTLOCK(src)) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->h, src->w, 32, src->format->format);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x)
+            row[x] = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                       (src->h - 1 - x) * src->pitch)[y];
+    }
+    return out;
+}
+
 class SdlTexture final : public engine::Texture {
 public:
-    // `texels`: the premultiplied pixels (w x h) on the software renderer, else empty.
-    // `file`: the image file the texture was loaded from; on the software renderer its
-    // premultiplied copy is made from it again the first time the image is drawn turned,
-    // so that images only ever drawn upright keep no copy in memory.
+    // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
+    // empty. `file`: the image file the texture was loaded from (software renderer only):
+    // an image makes its premultiplied copy from it again the first time it is drawn
+    // turned, and its quarter-turned copy the first time it is drawn a quarter turned,
+    // so that images only ever drawn upright keep neither in memory. `opaque`: every
+    // pixel is opaque, so the texture is copied without blending when drawn opaque.
     SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
-               std::vector<uint32_t> texels, std::string file)
+               std::vector<uint32_t> texels, std::string file, bool opaque)
         : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)),
-          file_(std::move(file)) {}
+          file_(std::move(file)), opaque_(opaque) {}
     ~SdlTexture() override {
-        if (owner_->renderer) SDL_DestroyTexture(texture_);
+        if (owner_->renderer) {
+            SDL_DestroyTexture(texture_);
+            if (turned_) SDL_DestroyTexture(turned_);
+        }
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
     SDL_Texture* sdl() const { return texture_; }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
+    bool opaque() const { return opaque_; }
     // The premultiplied copy, made now from the file when there is one to make it from;
     // nothing when there is none (then SDL draws the turned quad).
     std::optional<Texels> texels() const {
-        if (texels_.empty() && !file_.empty()) {
+        if (texels_.empty() && !file_.empty() && !texelsTried_) {
+            texelsTried_ = true;
             if (SDL_Surface* s = IMG_Load(file_.c_str())) {
                 if (s->w == w_ && s->h == h_) {
                     texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
@@ -57,10 +79,26 @@ public:
                 }
                 SDL_FreeSurface(s);
             }
-            file_.clear();  // tried once
         }
         if (texels_.empty()) return std::nullopt;
         return Texels{texels_.data(), w_, h_};
+    }
+    // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
+    // blending, made from the file on first use; nullptr when there is no file.
+    SDL_Texture* quarterTurn() const {
+        if (!turned_ && !file_.empty() && !turnedTried_ && owner_->renderer) {
+            turnedTried_ = true;
+            Uint32 format = 0;
+            SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
+            SDL_Surface* loaded = IMG_Load(file_.c_str());
+            SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
+            SDL_Surface* turned = same && same->w == w_ && same->h == h_ ? quarterTurned(same) : nullptr;
+            if (turned) turned_ = SDL_CreateTextureFromSurface(owner_->renderer, turned);
+            if (turned_) SDL_SetTextureScaleMode(turned_, SDL_ScaleModeLinear);
+            for (SDL_Surface* s : {turned, same, loaded})
+                if (s) SDL_FreeSurface(s);
+        }
+        return turned_;
     }
 
 private:
@@ -68,7 +106,10 @@ private:
     SDL_Texture* texture_;
     int w_, h_;
     mutable std::vector<uint32_t> texels_;
-    mutable std::string file_;
+    std::string file_;
+    bool opaque_;
+    mutable bool texelsTried_ = false, turnedTried_ = false;
+    mutable SDL_Texture* turned_ = nullptr;
 };
 
 Uint8 toByte(float v) {
@@ -102,6 +143,16 @@ std::optional<Upright> upright(const Quad& q) {
     u.rect = SDL_FRect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(w), std::fabs(h)};
     u.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
     return u;
+}
+
+// The quad as a quarter turn of an upright rectangle (each edge along an axis, the
+// image's top running up or down the screen): the same quad with its corners in the
+// order of the image turned a quarter clockwise, which upright() then takes.
+std::optional<Quad> quarterTurnOf(const Quad& q) {
+    const PointF* p = q.p;
+    if (!(near(p[0].x, p[1].x) && near(p[1].y, p[2].y) && near(p[2].x, p[3].x) && near(p[3].y, p[0].y)))
+        return std::nullopt;
+    return Quad{{p[3], p[0], p[1], p[2]}};
 }
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -144,11 +195,12 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file,
+                                   bool opaque) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint32_t> texels;
     if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
@@ -156,16 +208,58 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
         // Without the copy, turned quads of this texture are left to SDL.
         if (!premultipliedCopy(pixels, texels.data())) texels.clear();
     }
-    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string());
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string(),
+                                        opaque);
 }
 
+// On the software renderer over a surface of 32-bit XRGB or ARGB pixels (a window
+// surface, or the offscreen one), images are kept in that very format: ARGB with alpha,
+// XRGB when every pixel is opaque. SDL then copies and blends them without turning each
+// pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
+    bool opaque = false;
+    if (software_ && surfaceIsXrgbOrArgb()) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(s);
+            s = argb;
+            opaque = everyPixelOpaque(s);
+            if (opaque)
+                if (SDL_Surface* xrgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0)) {
+                    SDL_FreeSurface(s);
+                    s = xrgb;
+                }
+            opaque = opaque && s->format->format == SDL_PIXELFORMAT_RGB888;
+        }
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s, path);
+    engine::TexturePtr tex = wrap(t, s, path, opaque);
     SDL_FreeSurface(s);
     return tex;
+}
+
+bool SdlCanvas::everyPixelOpaque(SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+SDL_Surface* SdlCanvas::drawnSurface() const {
+    if (surface_) return surface_;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer())) return SDL_GetWindowSurface(window);
+    return nullptr;
+}
+
+bool SdlCanvas::surfaceIsXrgbOrArgb() const {
+    const SDL_Surface* surface = drawnSurface();
+    if (!surface) return false;
+    const Uint32 f = surface->format->format;
+    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
 }
 
 void SdlCanvas::registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) {
@@ -190,15 +284,24 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s, {});
+    engine::TexturePtr tex = wrap(t, s, {}, false);
     SDL_FreeSurface(s);
     return tex;
 }
 
+// The clear waits for the first drawing: when that is an opaque image that covers the
+// whole target (the background), there is nothing to clear.
 void SdlCanvas::beginFrame(Color clear) {
     setClip(std::nullopt);
     const float a = std::clamp(clear.a, 0.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer(), toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a));
+    pendingClear_ = SDL_Color{toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a)};
+}
+
+void SdlCanvas::flushClear() {
+    if (!pendingClear_) return;
+    const SDL_Color c = *pendingClear_;
+    pendingClear_.reset();
+    SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer());
 }
 
@@ -208,12 +311,19 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     const SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
     SDL_Texture* st = t->sdl();
+    const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
+    SDL_SetTextureBlendMode(st, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
+    const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                     static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
 
     const auto up = upright(dst);
-    if (up && integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h)) {
+    if (up && whole) {
         if (up->rect.w <= 0 || up->rect.h <= 0) return;
-        const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                         static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        if (copy && coversTarget(up->rect))
+            pendingClear_.reset();
+        else
+            flushClear();
         SDL_SetTextureColorMod(st, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(st, c.a);
         if (up->flip == 0)
@@ -222,6 +332,25 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
             SDL_RenderCopyExF(renderer(), st, &s, &up->rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
         return;
     }
+    flushClear();
+
+    // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
+    // the image turned once, on the software renderer.
+    if (software_ && whole)
+        if (const std::optional<Quad> turned = quarterTurnOf(dst))
+            if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0)
+                if (SDL_Texture* q = t->quarterTurn()) {
+                    SDL_SetTextureBlendMode(q, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(q, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(q, c.a);
+                    const SDL_Rect qs{t->height() - s.y - s.h, s.x, s.h, s.w};
+                    if (tup->flip == 0)
+                        SDL_RenderCopyF(renderer(), q, &qs, &tup->rect);
+                    else
+                        SDL_RenderCopyExF(renderer(), q, &qs, &tup->rect, 0.0, nullptr,
+                                          static_cast<SDL_RendererFlip>(tup->flip));
+                    return;
+                }
 
     if (software_)
         if (const std::optional<Texels> texels = t->texels(); texels && drawFiltered(*texels, src, dst, c)) return;
@@ -236,13 +365,20 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
 }
 
+// Whether SDL's copy into `rect` sets every pixel of the target, inside the clip if any:
+// its corners a whole pixel beyond each side (SDL rounds the rectangle to pixels).
+bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
+    if (clip_) return false;
+    int w = 0, h = 0;
+    targetSize(renderer(), w, h);
+    return rect.x <= -1 && rect.y <= -1 && rect.x + rect.w >= static_cast<float>(w) + 1 &&
+           rect.y + rect.h >= static_cast<float>(h) + 1;
+}
+
 bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
     SDL_Renderer* r = renderer();
     if (!SDL_GetRenderTarget(r)) {
-        // The surface the software renderer draws into: ours offscreen, else the window's.
-        SDL_Surface* surface = surface_;
-        if (!surface)
-            if (SDL_Window* window = SDL_RenderGetWindow(r)) surface = SDL_GetWindowSurface(window);
+        SDL_Surface* surface = drawnSurface();
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
         if (surface && surface->w == w && surface->h == h) return drawFilteredIntoSurface(surface, tex, src, dst, tint);
@@ -310,6 +446,7 @@ bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, 
 }
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+    flushClear();
     if (clippedAway_) return;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
@@ -359,6 +496,7 @@ void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
 }
 
 bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
+    flushClear();
     SDL_Renderer* r = renderer();
     int w = 0, h = 0;
     targetSize(r, w, h);
@@ -383,6 +521,7 @@ bool SdlCanvas::saveFrame(const std::string& path, engine::ImageFormat format) {
 bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::function<void()>& draw,
                              const std::string& path, engine::ImageFormat format) {
     if (width <= 0 || height <= 0) return false;
+    flushClear();  // the frame's own clear, before the target changes
     SDL_Renderer* r = renderer();
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
@@ -414,7 +553,10 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
     return saveTarget(path, format);
 }
 
-void SdlCanvas::endFrame() { SDL_RenderPresent(renderer()); }
+void SdlCanvas::endFrame() {
+    flushClear();
+    SDL_RenderPresent(renderer());
+}
 
 std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;

@@ -56,7 +56,14 @@ private:
     // `pixels` is what the texture was made from. On the software renderer a text keeps a
     // premultiplied copy of it; an image (`file` given) makes its copy from the file the
     // first time it is drawn turned.
-    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file);
+    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file, bool opaque);
+    static bool everyPixelOpaque(SDL_Surface* argb);
+    // The surface the software renderer draws into (ours offscreen, else the window's).
+    SDL_Surface* drawnSurface() const;
+    bool surfaceIsXrgbOrArgb() const;
+    // Clears the target if the frame has not been cleared yet.
+    void flushClear();
+    bool coversTarget(const SDL_FRect& rect) const;
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
@@ -72,6 +79,7 @@ private:
     std::optional<engine::RectI> clip_;
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
     bool software_ = false;  // SDL's software renderer: turned textures are drawn here
+    std::optional<SDL_Color> pendingClear_;  // the frame's clear, not done yet
     // Into a texture target (renderToFile) a turned quad is drawn here first, then
     // copied on with SDL's blending. Grows to the largest quad drawn that way.
     SDL_Texture* staging_ = nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,10 @@ TEST_F(SdlCanvasTest, TexturesDrawUprightFlippedRotatedCroppedAndTinted) {
         {"one quadrant cut out", rect(16, 16, 48, 48), RectF{8, 8, 8, 8}, {1, 1, 1, 1},
          corners(blue, blue, blue, blue)},
         {"cut out and turned", rotated90, RectF{0, 0, 8, 16}, {1, 1, 1, 1}, corners(white, red, red, white)},
+        {"quarter turn anticlockwise", Quad{{{16, 48}, {16, 16}, {48, 16}, {48, 48}}}, whole, {1, 1, 1, 1},
+         corners(green, blue, white, red)},
+        {"lower half cut out, turned anticlockwise", Quad{{{16, 48}, {16, 16}, {48, 16}, {48, 48}}},
+         RectF{0, 8, 16, 8}, {1, 1, 1, 1}, corners(blue, blue, white, white)},
     };
     const std::string image = quadrantImage();
     for (const Case& tc : cases) {
@@ -180,6 +185,48 @@ TEST_F(SdlCanvasTest, TexturesDrawUprightFlippedRotatedCroppedAndTinted) {
         for (const Sample& s : tc.samples) {
             SCOPED_TRACE("at " + std::to_string(s.x) + "," + std::to_string(s.y));
             EXPECT_TRUE(near(pic->at(s.x, s.y), s.want, 4));
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, TheClearIsLeftOutOnlyUnderAnOpaqueImageThatCoversEverything) {
+    // The quadrant image is opaque; the clear colour is a dark grey. Where the clear must
+    // still be done, its grey shows at the canvas's corner or through the image.
+    const Rgba grey{64, 64, 64, 255};
+    const Quad beyond = rect(-4, -4, 68, 68);
+    struct Case {
+        const char* name;
+        Quad dst;
+        float alpha;
+        std::optional<engine::RectI> clip;
+        bool offscreenFirst;  // an image saved from a group first
+        Rgba corner;          // at (0, 0), the red quadrant
+    } cases[] = {
+        {"covering", beyond, 1, std::nullopt, false, {255, 0, 0, 255}},
+        {"covering, half see-through", beyond, 0.5f, std::nullopt, false, {160, 32, 32, 255}},
+        {"not covering", rect(2, 2, 62, 62), 1, std::nullopt, false, grey},
+        {"covering inside a clip", beyond, 1, engine::RectI{8, 8, 40, 40}, false, grey},
+        {"not covering, after an offscreen image", rect(2, 2, 62, 62), 1, std::nullopt, true, grey},
+    };
+    const std::string image = quadrantImage();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto canvas = createOffscreenCanvas(64, 64);
+        auto tex = canvas->loadImage(image);
+        ASSERT_NE(tex, nullptr);
+        // The last frame left green everywhere.
+        canvas->beginFrame({0, 1, 0, 1});
+        canvas->endFrame();
+        canvas->beginFrame({0.25f, 0.25f, 0.25f, 1});
+        if (tc.offscreenFirst)
+            canvas->renderToFile(8, 8, {1, 1, 1, 1}, [&] {}, file("group.png"), ImageFormat::Png);
+        canvas->setClip(tc.clip);
+        canvas->drawTexture(*tex, RectF{0, 0, 16, 16}, tc.dst, {1, 1, 1, tc.alpha});
+        canvas->setClip(std::nullopt);
+        auto pic = frame(*canvas);
+        EXPECT_TRUE(near(pic->at(0, 0), tc.corner, 2));
+        if (tc.clip) {
+            EXPECT_TRUE(near(pic->at(20, 20), {255, 0, 0, 255}, 2));
         }
     }
 }
