@@ -99,6 +99,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             updateGeometry();
+            // The window's pixels may be gone (uncovered, resized): the next frame is
+            // presented even when it equals the last.
+            if (e.type == SDL_WINDOWEVENT) canvas_->invalidate();
             if (events_.translate(e, out)) return true;
         }
         return false;

@@ -55,7 +55,10 @@ public:
     SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
                std::vector<uint32_t> texels, std::string file, bool opaque)
         : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)),
-          file_(std::move(file)), opaque_(opaque) {}
+          file_(std::move(file)), opaque_(opaque) {
+        static uint64_t next = 0;
+        serial_ = ++next;
+    }
     ~SdlTexture() override {
         if (owner_->renderer) {
             SDL_DestroyTexture(texture_);
@@ -67,6 +70,7 @@ public:
     SDL_Texture* sdl() const { return texture_; }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
     bool opaque() const { return opaque_; }
+    uint64_t serial() const { return serial_; }  // never reused, unlike an address
     // The premultiplied copy, made now from the file when there is one to make it from;
     // nothing when there is none (then SDL draws the turned quad).
     std::optional<Texels> texels() const {
@@ -108,6 +112,7 @@ private:
     mutable std::vector<uint32_t> texels_;
     std::string file_;
     bool opaque_;
+    uint64_t serial_ = 0;
     mutable bool texelsTried_ = false, turnedTried_ = false;
     mutable SDL_Texture* turned_ = nullptr;
 };
@@ -174,6 +179,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+    frame_.reserve(1024);
+    last_.reserve(1024);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -292,9 +299,51 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
 // The clear waits for the first drawing: when that is an opaque image that covers the
 // whole target (the background), there is nothing to clear.
 void SdlCanvas::beginFrame(Color clear) {
-    setClip(std::nullopt);
+    setClipNow(std::nullopt);
     const float a = std::clamp(clear.a, 0.0f, 1.0f);
     pendingClear_ = SDL_Color{toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a)};
+    // Only frames of the window (or the offscreen surface) are kept for comparing.
+    keeping_ = SDL_GetRenderTarget(renderer()) == nullptr;
+    frame_.clear();
+    frameClear_ = *pendingClear_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer(), &w, &h);
+    frameW_ = w, frameH_ = h;
+}
+
+bool SdlCanvas::Command::operator==(const Command& o) const {
+    auto same = [](const engine::RectF& a, const engine::RectF& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Texture:
+            if (serial != o.serial || !same(src, o.src)) return false;
+            break;
+        case Kind::Fill: break;
+        case Kind::Clip:
+            if (clip.has_value() != o.clip.has_value()) return false;
+            return !clip || (clip->x == o.clip->x && clip->y == o.clip->y && clip->w == o.clip->w &&
+                             clip->h == o.clip->h);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (quad.p[i].x != o.quad.p[i].x || quad.p[i].y != o.quad.p[i].y) return false;
+    return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+}
+
+void SdlCanvas::run(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Texture: drawTextureNow(*c.texture, c.src, c.quad, c.color); break;
+        case Command::Kind::Fill: fillQuadNow(c.quad, c.color); break;
+        case Command::Kind::Clip: setClipNow(c.clip); break;
+    }
+}
+
+void SdlCanvas::drawKept() {
+    if (!keeping_) return;
+    keeping_ = false;
+    lastValid_ = false;  // what the target holds is this frame, not the last one kept
+    for (const Command& c : frame_) run(c);
 }
 
 void SdlCanvas::flushClear() {
@@ -306,6 +355,13 @@ void SdlCanvas::flushClear() {
 }
 
 void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
+    if (!keeping_) return drawTextureNow(tex, src, dst, tint);
+    const auto* t = dynamic_cast<const SdlTexture*>(&tex);
+    if (!t || t->owner() != owner_.get()) return;
+    frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, std::nullopt});
+}
+
+void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || clippedAway_) return;
     const SDL_Color c = toSdl(tint);
@@ -446,6 +502,11 @@ bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, 
 }
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+    if (!keeping_) return fillQuadNow(dst, color);
+    frame_.push_back(Command{Command::Kind::Fill, nullptr, 0, {}, dst, color, std::nullopt});
+}
+
+void SdlCanvas::fillQuadNow(const Quad& dst, Color color) {
     flushClear();
     if (clippedAway_) return;
     const SDL_Color c = toSdl(color);
@@ -479,6 +540,11 @@ void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
 }
 
 void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
+    if (!keeping_) return setClipNow(clip);
+    frame_.push_back(Command{Command::Kind::Clip, nullptr, 0, {}, {}, {}, clip});
+}
+
+void SdlCanvas::setClipNow(std::optional<engine::RectI> clip) {
     clip_ = clip;
     clippedAway_ = false;
     if (!clip) {
@@ -496,6 +562,7 @@ void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
 }
 
 bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
+    drawKept();
     flushClear();
     SDL_Renderer* r = renderer();
     int w = 0, h = 0;
@@ -521,6 +588,7 @@ bool SdlCanvas::saveFrame(const std::string& path, engine::ImageFormat format) {
 bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::function<void()>& draw,
                              const std::string& path, engine::ImageFormat format) {
     if (width <= 0 || height <= 0) return false;
+    drawKept();
     flushClear();  // the frame's own clear, before the target changes
     SDL_Renderer* r = renderer();
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -554,8 +622,22 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
 }
 
 void SdlCanvas::endFrame() {
+    if (keeping_) {
+        keeping_ = false;
+        if (lastValid_ && frameW_ == lastW_ && frameH_ == lastH_ && frameClear_.r == lastClear_.r &&
+            frameClear_.g == lastClear_.g && frameClear_.b == lastClear_.b && frameClear_.a == lastClear_.a &&
+            frame_ == last_) {
+            pendingClear_.reset();
+            return;  // the target already shows this very frame
+        }
+        for (const Command& c : frame_) run(c);
+        std::swap(frame_, last_);
+        lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
+        lastValid_ = true;
+    }
     flushClear();
     SDL_RenderPresent(renderer());
+    ++presented_;
 }
 
 std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height) {

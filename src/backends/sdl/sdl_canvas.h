@@ -9,8 +9,10 @@
 // target (renderToFile) by way of a staging texture, with the same result.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_raster.h"
@@ -44,6 +46,12 @@ public:
     void endFrame() override;
 
     SDL_Renderer* renderer() const { return owner_->renderer; }
+
+    // The next frame is drawn and presented even when it equals the last one (the
+    // window's pixels were lost).
+    void invalidate() { lastValid_ = false; }
+    // Frames drawn and shown so far (those equal to the last one are not).
+    long presentedFrames() const { return presented_; }
     FontLibrary& fonts() { return fonts_; }
 
     // Shared with the textures so that one outliving its canvas does not free into a
@@ -53,6 +61,26 @@ public:
     };
 
 private:
+    // One drawing call of a frame, kept until the frame ends: a frame whose calls all
+    // equal the last frame's draws the same pixels, so it is neither drawn nor presented.
+    struct Command {
+        enum class Kind : uint8_t { Texture, Fill, Clip } kind;
+        const engine::Texture* texture;  // Texture: alive until the frame ends
+        uint64_t serial;                 // Texture: which texture it is, across frames
+        engine::RectF src;
+        engine::Quad quad;
+        engine::Color color;
+        std::optional<engine::RectI> clip;
+        bool operator==(const Command& o) const;
+    };
+    // Draws the frame's calls kept so far; later ones of this frame draw at once.
+    void drawKept();
+    void run(const Command& c);
+    void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
+                        engine::Color tint);
+    void fillQuadNow(const engine::Quad& dst, engine::Color color);
+    void setClipNow(std::optional<engine::RectI> clip);
+
     // `pixels` is what the texture was made from. On the software renderer a text keeps a
     // premultiplied copy of it; an image (`file` given) makes its copy from the file the
     // first time it is drawn turned.
@@ -80,6 +108,14 @@ private:
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
     bool software_ = false;  // SDL's software renderer: turned textures are drawn here
     std::optional<SDL_Color> pendingClear_;  // the frame's clear, not done yet
+    // The frame being kept (from beginFrame until drawn) and the last one drawn, with
+    // their clear colours and target sizes. Reserved once, swapped: no allocation a frame.
+    bool keeping_ = false;
+    std::vector<Command> frame_, last_;
+    SDL_Color frameClear_{}, lastClear_{};
+    int frameW_ = 0, frameH_ = 0, lastW_ = 0, lastH_ = 0;
+    bool lastValid_ = false;
+    long presented_ = 0;
     // Into a texture target (renderToFile) a turned quad is drawn here first, then
     // copied on with SDL's blending. Grows to the largest quad drawn that way.
     SDL_Texture* staging_ = nullptr;

@@ -231,6 +231,59 @@ TEST_F(SdlCanvasTest, TheClearIsLeftOutOnlyUnderAnOpaqueImageThatCoversEverythin
     }
 }
 
+TEST_F(SdlCanvasTest, AFrameEqualToTheLastIsNotDrawnAgainAndAnyChangeIsDrawn) {
+    // The last frame: the red quarter of the quadrant image over the top left, on black.
+    // Each variant changes one thing; the probe pixel shows whether it was drawn.
+    struct Frame {
+        Color clear = kBlack;
+        bool otherImage = false;  // a second texture made from the same file
+        RectF src{0, 0, 8, 8};
+        Quad dst = rect(0, 0, 32, 32);
+        Color tint{1, 1, 1, 1};
+        std::optional<engine::RectI> clip = std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        Frame frame;
+        Rgba probe;  // at (4, 4)
+    };
+    const Case cases[] = {
+        {"the same frame", {}, {255, 0, 0, 255}},
+        {"another clear colour", {.clear = {0, 0, 1, 1}, .dst = rect(8, 8, 32, 32)}, {0, 0, 255, 255}},
+        {"another texture", {.otherImage = true, .src = {8, 0, 8, 8}}, {0, 255, 0, 255}},
+        {"another part of the image", {.src = {8, 8, 8, 8}}, {0, 0, 255, 255}},
+        {"moved", {.dst = rect(8, 8, 40, 40)}, kBlackPx},
+        {"tinted", {.tint = {0, 1, 1, 1}}, kBlackPx},
+        {"clipped", {.clip = engine::RectI{16, 16, 16, 16}}, kBlackPx},
+    };
+    const std::string image = quadrantImage();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto owned = createOffscreenCanvas(64, 64);
+        auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(owned.get());
+        ASSERT_NE(canvas, nullptr);
+        auto tex = canvas->loadImage(image), other = canvas->loadImage(image);
+        auto draw = [&](const Frame& f) {
+            canvas->beginFrame(f.clear);
+            canvas->setClip(f.clip);
+            canvas->drawTexture(f.otherImage ? *other : *tex, f.src, f.dst, f.tint);
+            canvas->setClip(std::nullopt);
+            canvas->endFrame();
+        };
+        draw(Frame{});
+        draw(Frame{});
+        EXPECT_EQ(canvas->presentedFrames(), 1);
+        draw(tc.frame);
+        EXPECT_EQ(canvas->presentedFrames(), std::string(tc.name) == "the same frame" ? 1 : 2);
+        auto pic = frame(*canvas);  // between frames: what the target shows
+        EXPECT_TRUE(near(pic->at(4, 4), tc.probe, 2));
+        // Pixels lost: drawn again though equal.
+        canvas->invalidate();
+        draw(tc.frame);
+        EXPECT_EQ(canvas->presentedFrames(), std::string(tc.name) == "the same frame" ? 2 : 3);
+    }
+}
+
 TEST_F(SdlCanvasTest, ATextureTurnedByAnEighthCoversADiamond) {
     auto canvas = createOffscreenCanvas(64, 64);
     auto tex = canvas->loadImage(quadrantImage());
