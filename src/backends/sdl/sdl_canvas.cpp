@@ -63,6 +63,7 @@ public:
         if (owner_->renderer) {
             SDL_DestroyTexture(texture_);
             if (turned_) SDL_DestroyTexture(turned_);
+            if (scaled_) SDL_DestroyTexture(scaled_);
         }
     }
     int width() const override { return w_; }
@@ -90,22 +91,66 @@ public:
     // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
     // blending, made from the file on first use; nullptr when there is no file.
     SDL_Texture* quarterTurn() const {
-        if (!turned_ && !file_.empty() && !turnedTried_ && owner_->renderer) {
+        if (!turned_ && !turnedTried_) {
             turnedTried_ = true;
-            Uint32 format = 0;
-            SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
-            SDL_Surface* loaded = IMG_Load(file_.c_str());
-            SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
-            SDL_Surface* turned = same && same->w == w_ && same->h == h_ ? quarterTurned(same) : nullptr;
-            if (turned) turned_ = SDL_CreateTextureFromSurface(owner_->renderer, turned);
-            if (turned_) SDL_SetTextureScaleMode(turned_, SDL_ScaleModeLinear);
-            for (SDL_Surface* s : {turned, same, loaded})
+            SDL_Surface* same = loadInOwnFormat();
+            SDL_Surface* turned = same ? quarterTurned(same) : nullptr;
+            turned_ = madeFrom(turned);
+            for (SDL_Surface* s : {turned, same})
                 if (s) SDL_FreeSurface(s);
         }
         return turned_;
     }
 
+    // The whole image scaled to w x h pixels once, for an image drawn upright at one size
+    // frame after frame (the background and buttons at the window's scale): SDL then
+    // copies it without scaling it again every frame. Made once the same size has been
+    // asked for a few frames running, so that an image that grows and shrinks is left to
+    // SDL's scaling; nullptr until then, or without a file.
+    SDL_Texture* scaledTo(int w, int h) const {
+        if (scaled_ && scaledW_ == w && scaledH_ == h) return scaled_;
+        if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+        if (askedW_ != w || askedH_ != h) {
+            askedW_ = w, askedH_ = h, asked_ = 0;
+            return nullptr;
+        }
+        if (++asked_ < kStableFrames) return nullptr;
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+        SDL_Surface* same = loadInOwnFormat();
+        SDL_Surface* out = same ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, same->format->format) : nullptr;
+        if (out && SDL_SoftStretchLinear(same, nullptr, out, nullptr) == 0) scaled_ = madeFrom(out);
+        for (SDL_Surface* s : {out, same})
+            if (s) SDL_FreeSurface(s);
+        scaledW_ = w, scaledH_ = h;
+        askedW_ = askedH_ = 0;  // a failure is not tried again every frame
+        return scaled_;
+    }
+
 private:
+    static constexpr int kStableFrames = 3;
+
+    // The file read again, in the texture's pixel format; nullptr when that fails.
+    SDL_Surface* loadInOwnFormat() const {
+        if (file_.empty() || !owner_->renderer) return nullptr;
+        Uint32 format = 0;
+        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
+        SDL_Surface* loaded = IMG_Load(file_.c_str());
+        SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (same && (same->w != w_ || same->h != h_ || SDL_MUSTLOCK(same))) {
+            SDL_FreeSurface(same);
+            return nullptr;
+        }
+        return same;
+    }
+    // A texture of the surface, filtered like this one; nullptr for no surface.
+    SDL_Texture* madeFrom(SDL_Surface* s) const {
+        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(owner_->renderer, s) : nullptr;
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+
     std::shared_ptr<SdlCanvas::Owner> owner_;
     SDL_Texture* texture_;
     int w_, h_;
@@ -115,6 +160,8 @@ private:
     uint64_t serial_ = 0;
     mutable bool texelsTried_ = false, turnedTried_ = false;
     mutable SDL_Texture* turned_ = nullptr;
+    mutable SDL_Texture* scaled_ = nullptr;
+    mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
 };
 
 Uint8 toByte(float v) {
@@ -380,12 +427,25 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
             pendingClear_.reset();
         else
             flushClear();
-        SDL_SetTextureColorMod(st, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(st, c.a);
+        SDL_Texture* drawn = st;
+        const SDL_Rect* from = &s;
+        SDL_FRect to = up->rect;
+        // SDL's software renderer copies into the rectangle cut to whole pixels.
+        const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
+        if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
+            (w != s.w || h != s.h))
+            if (SDL_Texture* scaled = t->scaledTo(w, h)) {
+                SDL_SetTextureBlendMode(scaled, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                drawn = scaled, from = nullptr;
+                to = SDL_FRect{static_cast<float>(static_cast<int>(to.x)), static_cast<float>(static_cast<int>(to.y)),
+                               static_cast<float>(w), static_cast<float>(h)};
+            }
+        SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(drawn, c.a);
         if (up->flip == 0)
-            SDL_RenderCopyF(renderer(), st, &s, &up->rect);
+            SDL_RenderCopyF(renderer(), drawn, from, &to);
         else
-            SDL_RenderCopyExF(renderer(), st, &s, &up->rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
+            SDL_RenderCopyExF(renderer(), drawn, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
         return;
     }
     flushClear();

@@ -284,6 +284,40 @@ TEST_F(SdlCanvasTest, AFrameEqualToTheLastIsNotDrawnAgainAndAnyChangeIsDrawn) {
     }
 }
 
+TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
+    // Drawn at one size for several frames (copied from a scaled copy once it is made),
+    // then at another, see-through and opaque: every frame shows what the first frame at
+    // that size showed. A dot moving elsewhere makes each frame differ from the last.
+    const std::string image = quadrantImage();
+    for (float alpha : {1.0f, 0.6f}) {
+        SCOPED_TRACE("opacity " + std::to_string(alpha));
+        auto canvas = createOffscreenCanvas(64, 64);
+        auto tex = canvas->loadImage(image);
+        ASSERT_NE(tex, nullptr);
+        for (const Quad& dst : {rect(1.5f, 2.5f, 42.5f, 39.5f), rect(-3, -3, 21, 30)}) {
+            std::vector<Rgba> first;
+            for (int f = 0; f < 6; ++f) {
+                canvas->beginFrame({0.2f, 0.3f, 0.4f, 1});
+                canvas->drawTexture(*tex, RectF{0, 0, 16, 16}, dst, {1, 1, 1, alpha});
+                canvas->fillQuad(rect(60, float(f), 61, float(f) + 1), {1, 1, 1, 1});
+                auto pic = frame(*canvas);
+                canvas->endFrame();
+                for (int y = 0, i = 0; y < 48; ++y)
+                    for (int x = 0; x < 48; ++x, ++i) {
+                        if (f == 0) {
+                            first.push_back(pic->at(x, y));
+                        } else if (!near(pic->at(x, y), first[size_t(i)], 0)) {
+                            ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y << ": "
+                                          << near(pic->at(x, y), first[size_t(i)], 0).message();
+                            y = 48;
+                            break;
+                        }
+                    }
+            }
+        }
+    }
+}
+
 TEST_F(SdlCanvasTest, ATextureTurnedByAnEighthCoversADiamond) {
     auto canvas = createOffscreenCanvas(64, 64);
     auto tex = canvas->loadImage(quadrantImage());
