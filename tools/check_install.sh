@@ -51,6 +51,9 @@ PY
 # The Debian package, with Depends worked out from the linked libraries.
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/algebra-frothwell_*.deb | head -1)
-dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0-0 || fail "$deb has no Depends on SDL2"
-dpkg-deb -c "$deb" | grep -q "usr/share/applications/$id.desktop" || fail "$deb lacks the desktop entry"
+depends=$(dpkg-deb -f "$deb" Depends)
+listing=$(dpkg-deb -c "$deb")
+grep -q libsdl2-2.0-0 <<< "$depends" || fail "$deb has no Depends on SDL2"
+grep -q libcurl4 <<< "$depends" || fail "$deb has no Depends on libcurl4 (opened at run time)"
+grep -q "usr/share/applications/$id.desktop" <<< "$listing" || fail "$deb lacks the desktop entry"
 echo "check_install: ok ($(basename "$deb"))"

@@ -1,9 +1,12 @@
 #include "engine/net/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "core/console.h"
@@ -11,9 +14,41 @@
 namespace engine {
 namespace {
 
-void initCurlOnce() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
+// libcurl (and its TLS and authentication libraries, two dozen of them) is opened when
+// the first request is performed, on the worker thread, not when the game starts: the
+// first window does not wait for it, and a run that never posts never loads it.
+struct Curl {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+};
+
+// The library's functions, or nullptr (with one console line) when it cannot be opened.
+const Curl* curl() {
+    static std::once_flag once;
+    static Curl api{};
+    static bool ok = false;
+    std::call_once(once, [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            core::print(std::string("WARNING: HTTP is not available: ") + (why ? why : "libcurl.so.4 not found"));
+            return;
+        }
+        auto get = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        ok = get(api.global_init, "curl_global_init") && get(api.easy_init, "curl_easy_init") &&
+             get(api.easy_setopt, "curl_easy_setopt") && get(api.easy_perform, "curl_easy_perform") &&
+             get(api.easy_cleanup, "curl_easy_cleanup") && get(api.easy_strerror, "curl_easy_strerror") &&
+             api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!ok) core::print("WARNING: HTTP is not available: libcurl.so.4 could not be set up");
+    });
+    return ok ? &api : nullptr;
 }
 
 struct BodySink {
@@ -46,7 +81,7 @@ int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : options_(options) { initCurlOnce(); }
+HttpClient::HttpClient(Options options) : options_(options) {}
 
 HttpClient::~HttpClient() {
     {
@@ -136,33 +171,35 @@ void HttpClient::run() {
 }
 
 HttpClient::Result HttpClient::perform(const Job& job) {
-    CURL* curl = curl_easy_init();
+    const Curl* api = curl();
+    if (!api) return {job.id, true, "HTTP is not available"};
+    CURL* curl = api->easy_init();
     if (!curl) return {job.id, true, "could not start a transfer"};
     BodySink body{{}, options_.maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    api->easy_setopt(curl, CURLOPT_POST, 1L);
+    api->easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
     // The answer to this address is the answer: a redirect is not followed, and no
     // scheme but HTTP(S) is ever spoken.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A proxy from the environment is honoured, but never for this machine itself.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    api->easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = api->easy_perform(curl);
+    api->easy_cleanup(curl);
     if (code == CURLE_WRITE_ERROR && body.cut) return {job.id, false, std::move(body.text), true};
-    if (code != CURLE_OK) return {job.id, true, errorText[0] ? errorText : curl_easy_strerror(code)};
+    if (code != CURLE_OK) return {job.id, true, errorText[0] ? errorText : api->easy_strerror(code)};
     return {job.id, false, std::move(body.text)};
 }
 
