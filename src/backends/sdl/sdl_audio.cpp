@@ -343,9 +343,7 @@ private:
     Channel channels_[kMixerChannels];
 };
 
-}  // namespace
-
-std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() {
+std::unique_ptr<engine::AudioDevice> openSoundOutput() {
     auto session = std::make_unique<MixerSession>(nullptr);
     if (!session->open()) {
         printSdlFailure("audio: no sound output, playing silently");
@@ -353,6 +351,40 @@ std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() {
     }
     return std::make_unique<MixerAudioDevice>(std::move(session));
 }
+
+// Opens the sound output when the game first uses it (its first sound is loaded after
+// the splash has been shown), so that the first window never waits for the audio
+// system to start. Until then every channel is idle.
+class DeferredAudioDevice final : public engine::AudioDevice {
+public:
+    int channelCount() const override { return kMixerChannels; }
+    engine::SoundHandle load(const std::string& path) override { return device().load(path); }
+    bool play(int channel, engine::SoundHandle sound, int loops) override {
+        return device().play(channel, sound, loops);
+    }
+    void pause(int channel) override {
+        if (real_) real_->pause(channel);
+    }
+    void resume(int channel) override {
+        if (real_) real_->resume(channel);
+    }
+    void stop(int channel) override {
+        if (real_) real_->stop(channel);
+    }
+    void setVolume(int channel, float volume) override { device().setVolume(channel, volume); }
+    bool busy(int channel) const override { return real_ && real_->busy(channel); }
+
+private:
+    engine::AudioDevice& device() {
+        if (!real_) real_ = openSoundOutput();
+        return *real_;
+    }
+    std::unique_ptr<engine::AudioDevice> real_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() { return std::make_unique<DeferredAudioDevice>(); }
 
 std::unique_ptr<engine::AudioDevice> createVirtualAudioDevice(std::function<int64_t()> now) {
     return std::make_unique<VirtualAudioDevice>(std::move(now));

@@ -261,12 +261,13 @@ TEST(SdlMixerAudio, WithoutSoundOutputItPlaysSilentlyAndSaysSoOnce) {
     core::setConsoleEcho(false);
     const std::size_t before = core::consoleLines().size();
     auto audio = backends::sdl::createSdlAudioDevice();
+    EXPECT_EQ(audio->channelCount(), 32);
+    EXPECT_FALSE(audio->busy(1));
+    EXPECT_EQ(core::consoleLines().size(), before);  // the output is opened on first use
+    const engine::SoundHandle h = audio->load(shortWav());
     core::setConsoleEcho(true);
     ASSERT_EQ(core::consoleLines().size(), before + 1);
     EXPECT_NE(core::consoleLines().back().find("audio"), std::string::npos);
-
-    EXPECT_EQ(audio->channelCount(), 32);
-    const engine::SoundHandle h = audio->load(shortWav());
     EXPECT_NE(h, 0);
     EXPECT_EQ(audio->load("/nonexistent/sound.wav"), 0);
     EXPECT_TRUE(audio->play(1, h, 0));
