@@ -10,6 +10,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -58,17 +61,27 @@ public:
           file_(std::move(file)), opaque_(opaque) {
         static uint64_t next = 0;
         serial_ = ++next;
+        SDL_QueryTexture(texture_, &format_, nullptr, nullptr, nullptr);
     }
     ~SdlTexture() override {
         if (owner_->renderer) {
-            SDL_DestroyTexture(texture_);
+            if (texture_) SDL_DestroyTexture(texture_);
             if (turned_) SDL_DestroyTexture(turned_);
             if (scaled_) SDL_DestroyTexture(scaled_);
         }
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
-    SDL_Texture* sdl() const { return texture_; }
+    // The texture at its own size; read from the file again if it was let go of for a
+    // scaled copy (nullptr when that fails).
+    SDL_Texture* sdl() const {
+        if (!texture_) {
+            SDL_Surface* same = loadInOwnFormat();
+            texture_ = madeFrom(same);
+            if (same) SDL_FreeSurface(same);
+        }
+        return texture_;
+    }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
     bool opaque() const { return opaque_; }
     uint64_t serial() const { return serial_; }  // never reused, unlike an address
@@ -77,6 +90,7 @@ public:
     std::optional<Texels> texels() const {
         if (texels_.empty() && !file_.empty() && !texelsTried_) {
             texelsTried_ = true;
+            owner_->loaded = true;
             if (SDL_Surface* s = IMG_Load(file_.c_str())) {
                 if (s->w == w_ && s->h == h_) {
                     texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
@@ -122,6 +136,12 @@ public:
         if (out && SDL_SoftStretchLinear(same, nullptr, out, nullptr) == 0) scaled_ = madeFrom(out);
         for (SDL_Surface* s : {out, same})
             if (s) SDL_FreeSurface(s);
+        // Drawn at this size from now on: the texture at its own size is read again only
+        // if it is drawn otherwise.
+        if (scaled_ && texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
         scaledW_ = w, scaledH_ = h;
         askedW_ = askedH_ = 0;  // a failure is not tried again every frame
         return scaled_;
@@ -133,10 +153,9 @@ private:
     // The file read again, in the texture's pixel format; nullptr when that fails.
     SDL_Surface* loadInOwnFormat() const {
         if (file_.empty() || !owner_->renderer) return nullptr;
-        Uint32 format = 0;
-        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
         SDL_Surface* loaded = IMG_Load(file_.c_str());
-        SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
+        owner_->loaded = true;
+        SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format_, 0) : nullptr;
         if (loaded) SDL_FreeSurface(loaded);
         if (same && (same->w != w_ || same->h != h_ || SDL_MUSTLOCK(same))) {
             SDL_FreeSurface(same);
@@ -152,7 +171,8 @@ private:
     }
 
     std::shared_ptr<SdlCanvas::Owner> owner_;
-    SDL_Texture* texture_;
+    mutable SDL_Texture* texture_;
+    Uint32 format_ = 0;
     int w_, h_;
     mutable std::vector<uint32_t> texels_;
     std::string file_;
@@ -271,6 +291,7 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
 // XRGB when every pixel is opaque. SDL then copies and blends them without turning each
 // pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
+    owner_->loaded = true;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
     bool opaque = false;
@@ -413,9 +434,7 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
     if (!t || t->owner() != owner_.get() || clippedAway_) return;
     const SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
-    SDL_Texture* st = t->sdl();
     const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
-    SDL_SetTextureBlendMode(st, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
     const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                      static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
@@ -427,19 +446,20 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
             pendingClear_.reset();
         else
             flushClear();
-        SDL_Texture* drawn = st;
+        SDL_Texture* drawn = nullptr;
         const SDL_Rect* from = &s;
         SDL_FRect to = up->rect;
         // SDL's software renderer copies into the rectangle cut to whole pixels.
         const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
         if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
             (w != s.w || h != s.h))
-            if (SDL_Texture* scaled = t->scaledTo(w, h)) {
-                SDL_SetTextureBlendMode(scaled, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                drawn = scaled, from = nullptr;
+            if ((drawn = t->scaledTo(w, h))) {
+                from = nullptr;
                 to = SDL_FRect{static_cast<float>(static_cast<int>(to.x)), static_cast<float>(static_cast<int>(to.y)),
                                static_cast<float>(w), static_cast<float>(h)};
             }
+        if (!drawn && !(drawn = t->sdl())) return;
+        SDL_SetTextureBlendMode(drawn, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(drawn, c.a);
         if (up->flip == 0)
@@ -478,6 +498,9 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, uv[i]};
+    SDL_Texture* st = t->sdl();
+    if (!st) return;
+    SDL_SetTextureBlendMode(st, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
 }
 
@@ -688,6 +711,7 @@ void SdlCanvas::endFrame() {
             frameClear_.g == lastClear_.g && frameClear_.b == lastClear_.b && frameClear_.a == lastClear_.a &&
             frame_ == last_) {
             pendingClear_.reset();
+            releaseFreedMemory();
             return;  // the target already shows this very frame
         }
         for (const Command& c : frame_) run(c);
@@ -698,6 +722,18 @@ void SdlCanvas::endFrame() {
     flushClear();
     SDL_RenderPresent(renderer());
     ++presented_;
+    releaseFreedMemory();
+}
+
+// After a frame that read image files, the memory their decoding used and gave back is
+// returned to the system (the allocator keeps it otherwise). Steady frames load nothing
+// and skip this.
+void SdlCanvas::releaseFreedMemory() {
+    if (!owner_->loaded) return;
+    owner_->loaded = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height) {

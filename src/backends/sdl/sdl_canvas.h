@@ -58,6 +58,8 @@ public:
     // destroyed renderer (destroying the renderer already freed it).
     struct Owner {
         SDL_Renderer* renderer;
+        // Image files were read (and their decoding buffers freed) during this frame.
+        bool loaded = false;
     };
 
 private:
@@ -92,6 +94,7 @@ private:
     // Clears the target if the frame has not been cleared yet.
     void flushClear();
     bool coversTarget(const SDL_FRect& rect) const;
+    void releaseFreedMemory();
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
