@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +122,7 @@ public:
     // copies it without scaling it again every frame. Made once the same size has been
     // asked for a few frames running, so that an image that grows and shrinks is left to
     // SDL's scaling; nullptr until then, or without a file.
+    bool hasScaled(int w, int h) const { return scaled_ && scaledW_ == w && scaledH_ == h; }
     SDL_Texture* scaledTo(int w, int h) const {
         if (scaled_ && scaledW_ == w && scaledH_ == h) return scaled_;
         if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
@@ -227,6 +229,33 @@ std::optional<Quad> quarterTurnOf(const Quad& q) {
     return Quad{{p[3], p[0], p[1], p[2]}};
 }
 
+bool emptyRect(const engine::RectI& r) { return r.w <= 0 || r.h <= 0; }
+
+engine::RectI intersect(const engine::RectI& a, const engine::RectI& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return engine::RectI{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+engine::RectI unite(const engine::RectI& a, const engine::RectI& b) {
+    if (emptyRect(a)) return b;
+    if (emptyRect(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return engine::RectI{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(const engine::RectI& outer, const engine::RectI& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool sameClip(const std::optional<engine::RectI>& a, const std::optional<engine::RectI>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // Pixel size of what the renderer draws into now: its render target, else its output.
@@ -248,6 +277,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     frame_.reserve(1024);
     last_.reserve(1024);
+    // FROTHWELL_CHECK_REDRAW=1: every frame drawn in part is checked against a full redraw.
+    if (const char* check = std::getenv("FROTHWELL_CHECK_REDRAW")) checkRedraw_ = std::strcmp(check, "1") == 0;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -373,6 +404,7 @@ void SdlCanvas::beginFrame(Color clear) {
     // Only frames of the window (or the offscreen surface) are kept for comparing.
     keeping_ = SDL_GetRenderTarget(renderer()) == nullptr;
     frame_.clear();
+    recordClip_.reset();
     frameClear_ = *pendingClear_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer(), &w, &h);
@@ -380,38 +412,78 @@ void SdlCanvas::beginFrame(Color clear) {
 }
 
 bool SdlCanvas::Command::operator==(const Command& o) const {
-    auto same = [](const engine::RectF& a, const engine::RectF& b) {
-        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-    };
-    if (kind != o.kind) return false;
-    switch (kind) {
-        case Kind::Texture:
-            if (serial != o.serial || !same(src, o.src)) return false;
-            break;
-        case Kind::Fill: break;
-        case Kind::Clip:
-            if (clip.has_value() != o.clip.has_value()) return false;
-            return !clip || (clip->x == o.clip->x && clip->y == o.clip->y && clip->w == o.clip->w &&
-                             clip->h == o.clip->h);
-    }
+    if (kind != o.kind || serial != o.serial || !sameClip(clip, o.clip)) return false;
+    if (kind == Kind::Texture && !(src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h))
+        return false;
     for (int i = 0; i < 4; ++i)
         if (quad.p[i].x != o.quad.p[i].x || quad.p[i].y != o.quad.p[i].y) return false;
     return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
 }
 
 void SdlCanvas::run(const Command& c) {
+    std::optional<engine::RectI> clip = c.clip;
+    if (region_) clip = clip ? intersect(*clip, *region_) : *region_;
+    if (!sameClip(clip, clip_)) setClipNow(clip);
     switch (c.kind) {
         case Command::Kind::Texture: drawTextureNow(*c.texture, c.src, c.quad, c.color); break;
         case Command::Kind::Fill: fillQuadNow(c.quad, c.color); break;
-        case Command::Kind::Clip: setClipNow(c.clip); break;
     }
+}
+
+void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
+    region_ = region;
+    pendingClear_ = frameClear_;
+    setClipNow(region);
+    if (region) flushClear();  // the part drawn again, cleared while the clip is just it
+    for (const Command& c : frame_) run(c);
+    flushClear();
+    region_.reset();
+    setClipNow(std::nullopt);
+}
+
+// Compares the frame with the last one drawn: the calls of both matched in order (each
+// call of this frame to the next equal one of the last), and the rectangle that holds
+// every call without its match in the other frame. A pixel outside it sees the same
+// calls in the same order in both frames, so it already shows this frame. Calls whose
+// pixels might come out otherwise when SDL draws them cut by a clip (scaled, turned or
+// flipped images, slanted fills) are kept whole inside the rectangle, or wholly outside.
+// Nothing when the frames are equal; the whole target when they cannot be compared.
+std::optional<engine::RectI> SdlCanvas::changedArea() const {
+    const engine::RectI whole{0, 0, frameW_, frameH_};
+    if (!lastValid_ || frameW_ != lastW_ || frameH_ != lastH_ || frameClear_.r != lastClear_.r ||
+        frameClear_.g != lastClear_.g || frameClear_.b != lastClear_.b || frameClear_.a != lastClear_.a)
+        return whole;
+    engine::RectI changed{};
+    std::size_t j = 0;
+    for (const Command& c : frame_) {
+        std::size_t k = j;
+        while (k < last_.size() && !(last_[k] == c)) ++k;
+        if (k == last_.size()) {
+            changed = unite(changed, c.bounds);  // new in this frame
+            continue;
+        }
+        for (; j < k; ++j) changed = unite(changed, last_[j].bounds);  // gone from the last
+        j = k + 1;
+    }
+    for (; j < last_.size(); ++j) changed = unite(changed, last_[j].bounds);
+    if (emptyRect(changed)) return std::nullopt;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Command& c : frame_)
+            if (!c.exact && !emptyRect(intersect(c.bounds, changed)) && !contains(changed, c.bounds)) {
+                changed = unite(changed, c.bounds);
+                grown = true;
+            }
+    }
+    return intersect(changed, whole);
 }
 
 void SdlCanvas::drawKept() {
     if (!keeping_) return;
     keeping_ = false;
     lastValid_ = false;  // what the target holds is this frame, not the last one kept
-    for (const Command& c : frame_) run(c);
+    runFrame(std::nullopt);
+    setClipNow(recordClip_);  // the rest of the frame draws at once, under its clip
 }
 
 void SdlCanvas::flushClear() {
@@ -419,14 +491,43 @@ void SdlCanvas::flushClear() {
     const SDL_Color c = *pendingClear_;
     pendingClear_.reset();
     SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer());
+    if (region_) {
+        // Only the part drawn again: the clear colour put in place, not blended.
+        const SDL_Rect r{region_->x, region_->y, region_->w, region_->h};
+        SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer(), &r);
+        SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer());
+    }
 }
 
 void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
     if (!keeping_) return drawTextureNow(tex, src, dst, tint);
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
-    if (!t || t->owner() != owner_.get()) return;
-    frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, std::nullopt});
+    if (!t || t->owner() != owner_.get() || toSdl(tint).a == 0) return;
+    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    if (!bounds) return;  // nothing of it is drawn
+    // Copied pixel for pixel (upright, unflipped, at its own size or from its scaled
+    // copy), it comes out the same whatever cuts it.
+    bool exact = false;
+    if (const auto up = upright(dst); up && up->flip == 0 && integral(src.x) && integral(src.y) &&
+                                      integral(src.w) && integral(src.h)) {
+        const int w = static_cast<int>(up->rect.w), h = static_cast<int>(up->rect.h);
+        const long sw = std::lround(src.w), sh = std::lround(src.h);
+        exact = (w == sw && h == sh) || (std::lround(src.x) == 0 && std::lround(src.y) == 0 &&
+                                         sw == t->width() && sh == t->height() && t->hasScaled(w, h));
+    }
+    frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, recordClip_, *bounds, exact});
+}
+
+// The pixels a call may touch: its quad's, inside the clip it is drawn under and the
+// target; nothing when that leaves none.
+std::optional<engine::RectI> SdlCanvas::recordedBounds(const Quad& dst) const {
+    engine::RectI limit{0, 0, frameW_, frameH_};
+    if (recordClip_) limit = intersect(limit, *recordClip_);
+    if (emptyRect(limit)) return std::nullopt;
+    return quadPixelBounds(dst, limit);
 }
 
 void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
@@ -586,7 +687,11 @@ bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, 
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
     if (!keeping_) return fillQuadNow(dst, color);
-    frame_.push_back(Command{Command::Kind::Fill, nullptr, 0, {}, dst, color, std::nullopt});
+    if (toSdl(color).a == 0) return;
+    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    if (!bounds) return;
+    frame_.push_back(Command{Command::Kind::Fill, nullptr, 0, {}, dst, color, recordClip_, *bounds,
+                             upright(dst).has_value()});
 }
 
 void SdlCanvas::fillQuadNow(const Quad& dst, Color color) {
@@ -624,7 +729,7 @@ void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
 
 void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
     if (!keeping_) return setClipNow(clip);
-    frame_.push_back(Command{Command::Kind::Clip, nullptr, 0, {}, {}, {}, clip});
+    recordClip_ = clip;
 }
 
 void SdlCanvas::setClipNow(std::optional<engine::RectI> clip) {
@@ -707,22 +812,65 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
 void SdlCanvas::endFrame() {
     if (keeping_) {
         keeping_ = false;
-        if (lastValid_ && frameW_ == lastW_ && frameH_ == lastH_ && frameClear_.r == lastClear_.r &&
-            frameClear_.g == lastClear_.g && frameClear_.b == lastClear_.b && frameClear_.a == lastClear_.a &&
-            frame_ == last_) {
+        std::optional<engine::RectI> changed = changedArea();
+        if (!changed) {
             pendingClear_.reset();
             releaseFreedMemory();
             return;  // the target already shows this very frame
         }
-        for (const Command& c : frame_) run(c);
+        // Only what changed is drawn again and put to the window, on the software
+        // renderer (the accelerated one keeps no picture between frames); when most of
+        // the frame changed, all of it.
+        const long area = static_cast<long>(frameW_) * frameH_;
+        const bool part = software_ && drawnSurface() &&
+                          static_cast<long>(changed->w) * changed->h * 10 < area * 6;
+        runFrame(part ? changed : std::nullopt);
+        if (part && checkRedraw_) checkAgainstFullRedraw();
         std::swap(frame_, last_);
         lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
         lastValid_ = true;
+        if (part) {
+            SDL_RenderFlush(renderer());
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer())) {
+                const SDL_Rect r{changed->x, changed->y, changed->w, changed->h};
+                SDL_UpdateWindowSurfaceRects(window, &r, 1);
+            }
+            ++presented_;
+            ++partial_;
+            releaseFreedMemory();
+            return;
+        }
     }
     flushClear();
     SDL_RenderPresent(renderer());
     ++presented_;
     releaseFreedMemory();
+}
+
+// Checking (setCheckRedraw): the frame just drawn in part is drawn again whole, and any
+// pixel that comes out otherwise is reported, once a frame.
+void SdlCanvas::checkAgainstFullRedraw() {
+    SDL_RenderFlush(renderer());
+    SDL_Surface* surface = drawnSurface();
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return;
+    const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+    std::vector<uint32_t> partial(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y)
+        std::memcpy(&partial[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w)],
+                    bytes + y * surface->pitch, static_cast<std::size_t>(surface->w) * 4);
+    runFrame(std::nullopt);
+    SDL_RenderFlush(renderer());
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bytes + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] != partial[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w) +
+                                  static_cast<std::size_t>(x)]) {
+                ++redrawMismatches_;
+                core::print("WARNING: a partly redrawn frame differs from a full redraw at " + std::to_string(x) +
+                            "," + std::to_string(y));
+                return;
+            }
+    }
 }
 
 // After a frame that read image files, the memory their decoding used and gave back is

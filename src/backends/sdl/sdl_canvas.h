@@ -50,8 +50,14 @@ public:
     // The next frame is drawn and presented even when it equals the last one (the
     // window's pixels were lost).
     void invalidate() { lastValid_ = false; }
-    // Frames drawn and shown so far (those equal to the last one are not).
+    // Frames drawn and shown so far (those equal to the last one are not), and of those
+    // the ones drawn only in part.
     long presentedFrames() const { return presented_; }
+    long partialFrames() const { return partial_; }
+    // Checking: every frame drawn in part is drawn again whole and compared, pixel for
+    // pixel; a difference is one console line and counted here.
+    void setCheckRedraw(bool on) { checkRedraw_ = on; }
+    long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
 
     // Shared with the textures so that one outliving its canvas does not free into a
@@ -64,20 +70,28 @@ public:
 
 private:
     // One drawing call of a frame, kept until the frame ends: a frame whose calls all
-    // equal the last frame's draws the same pixels, so it is neither drawn nor presented.
+    // equal the last frame's draws the same pixels, so it is neither drawn nor presented,
+    // and otherwise only the part where the calls differ is drawn again.
     struct Command {
-        enum class Kind : uint8_t { Texture, Fill, Clip } kind;
+        enum class Kind : uint8_t { Texture, Fill } kind;
         const engine::Texture* texture;  // Texture: alive until the frame ends
         uint64_t serial;                 // Texture: which texture it is, across frames
         engine::RectF src;
         engine::Quad quad;
         engine::Color color;
-        std::optional<engine::RectI> clip;
-        bool operator==(const Command& o) const;
+        std::optional<engine::RectI> clip;  // the clip it is drawn under
+        engine::RectI bounds;               // the pixels it may touch
+        bool exact;  // drawn cut by a clip, its pixels are those it has uncut
+        bool operator==(const Command& o) const;  // the same drawing (bounds follow)
     };
     // Draws the frame's calls kept so far; later ones of this frame draw at once.
     void drawKept();
     void run(const Command& c);
+    // Draws the kept frame: cleared and drawn whole, or only inside `region`.
+    void runFrame(std::optional<engine::RectI> region);
+    std::optional<engine::RectI> changedArea() const;
+    std::optional<engine::RectI> recordedBounds(const engine::Quad& dst) const;
+    void checkAgainstFullRedraw();
     void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
                         engine::Color tint);
     void fillQuadNow(const engine::Quad& dst, engine::Color color);
@@ -118,7 +132,10 @@ private:
     SDL_Color frameClear_{}, lastClear_{};
     int frameW_ = 0, frameH_ = 0, lastW_ = 0, lastH_ = 0;
     bool lastValid_ = false;
-    long presented_ = 0;
+    std::optional<engine::RectI> recordClip_;  // the clip asked for while keeping
+    std::optional<engine::RectI> region_;      // drawing the kept frame only here
+    long presented_ = 0, partial_ = 0, redrawMismatches_ = 0;
+    bool checkRedraw_ = false;
     // Into a texture target (renderToFile) a turned quad is drawn here first, then
     // copied on with SDL's blending. Grows to the largest quad drawn that way.
     SDL_Texture* staging_ = nullptr;

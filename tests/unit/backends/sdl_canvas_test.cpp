@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +317,42 @@ TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
             }
         }
     }
+}
+
+TEST_F(SdlCanvasTest, FramesDrawnOnlyWhereTheyChangedEqualFullRedraws) {
+    // A scene of every kind of call over an opaque background; each frame moves, turns,
+    // scales, tints or removes one part of it. The canvas draws each frame again whole
+    // after drawing it in part and counts the frames whose pixels differ.
+    auto owned = createOffscreenCanvas(192, 128);
+    auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(owned.get());
+    ASSERT_NE(canvas, nullptr);
+    canvas->setCheckRedraw(true);
+    auto tex = canvas->loadImage(quadrantImage()), bg = canvas->loadImage(quadrantImage());
+    ASSERT_NE(tex, nullptr);
+    const RectF whole{0, 0, 16, 16};
+    int phase[6] = {};
+    for (int f = 0; f < 60; ++f) {
+        ++phase[f % 6];  // one part changes a frame
+        auto at = [&](int part) { return static_cast<float>(phase[part] % 5); };
+        canvas->beginFrame(kBlack);
+        canvas->drawTexture(*bg, whole, rect(-2, -2, 194, 130), {1, 1, 1, 1});  // background, scaled
+        canvas->drawTexture(*tex, whole, rect(4 + at(0) * 5, 4, 20 + at(0) * 5, 20), {1, 1, 1, 1});  // jumps
+        const float a = 0.2f * at(1), c = std::cos(a) * 10, d = std::sin(a) * 10;  // turns
+        canvas->drawTexture(*tex, whole, Quad{{{150 - c + d, 20 - d - c}, {150 + c + d, 20 + d - c},
+                                               {150 + c - d, 20 + d + c}, {150 - c - d, 20 - d + c}}},
+                            {1, 1, 1, 0.8f});
+        if (phase[2] % 2) canvas->fillQuad(rect(160, 90, 180, 110), {0, 1, 0, 0.5f});  // comes and goes
+        canvas->drawTexture(*tex, RectF{8, 0, 8, 8},
+                            Quad{{{100, 40}, {90 + at(3), 40}, {90 + at(3), 60}, {100, 60}}},
+                            {1, 0.5f, 1, 1});  // flipped, stretched
+        canvas->setClip(engine::RectI{0, 80, 30 + static_cast<int>(at(4)), 30});
+        canvas->drawTexture(*tex, whole, rect(2, 86 - at(4), 26, 110 - at(4)), {0.5f, 1, 1, 1});  // clipped
+        canvas->setClip(std::nullopt);
+        canvas->drawLine({60, 100}, {80 - at(5), 120}, 2, {1, 1, 0, 1});  // a slanted fill
+        canvas->endFrame();
+    }
+    EXPECT_GT(canvas->partialFrames(), 10);
+    EXPECT_EQ(canvas->redrawMismatches(), 0);
 }
 
 TEST_F(SdlCanvasTest, ATextureTurnedByAnEighthCoversADiamond) {
