@@ -441,41 +441,84 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     setClipNow(std::nullopt);
 }
 
+void SdlCanvas::Changed::add(const engine::RectI& r) {
+    if (emptyRect(r)) return;
+    engine::RectI merged = r;
+    // Whatever it meets is taken into it (and again with what the union then meets).
+    for (bool met = true; met;) {
+        met = false;
+        for (int i = 0; i < count; ++i)
+            if (!emptyRect(intersect(rects[i], merged))) {
+                merged = unite(merged, rects[i]);
+                rects[i] = rects[--count];
+                met = true;
+                break;
+            }
+    }
+    if (count < kMaxRects) {
+        rects[count++] = merged;
+        return;
+    }
+    // Full: into the one it grows least.
+    int best = 0;
+    long growth = -1;
+    for (int i = 0; i < count; ++i) {
+        const engine::RectI u = unite(rects[i], merged);
+        const long g = static_cast<long>(u.w) * u.h - static_cast<long>(rects[i].w) * rects[i].h;
+        if (growth < 0 || g < growth) best = i, growth = g;
+    }
+    const engine::RectI u = unite(rects[best], merged);
+    rects[best] = rects[--count];
+    add(u);
+}
+
+long SdlCanvas::Changed::area() const {
+    long a = 0;
+    for (int i = 0; i < count; ++i) a += static_cast<long>(rects[i].w) * rects[i].h;
+    return a;
+}
+
 // Compares the frame with the last one drawn: the calls of both matched in order (each
-// call of this frame to the next equal one of the last), and the rectangle that holds
-// every call without its match in the other frame. A pixel outside it sees the same
+// call of this frame to the next equal one of the last), and the rectangles that hold
+// every call without its match in the other frame. A pixel outside them sees the same
 // calls in the same order in both frames, so it already shows this frame. Calls whose
 // pixels might come out otherwise when SDL draws them cut by a clip (scaled, turned or
-// flipped images, slanted fills) are kept whole inside the rectangle, or wholly outside.
-// Nothing when the frames are equal; the whole target when they cannot be compared.
-std::optional<engine::RectI> SdlCanvas::changedArea() const {
+// flipped images, slanted fills) are kept whole inside a rectangle, or wholly outside.
+// None when the frames are equal; the whole target when they cannot be compared.
+SdlCanvas::Changed SdlCanvas::changedArea() const {
+    Changed changed;
     const engine::RectI whole{0, 0, frameW_, frameH_};
     if (!lastValid_ || frameW_ != lastW_ || frameH_ != lastH_ || frameClear_.r != lastClear_.r ||
-        frameClear_.g != lastClear_.g || frameClear_.b != lastClear_.b || frameClear_.a != lastClear_.a)
-        return whole;
-    engine::RectI changed{};
+        frameClear_.g != lastClear_.g || frameClear_.b != lastClear_.b || frameClear_.a != lastClear_.a) {
+        changed.add(whole);
+        return changed;
+    }
     std::size_t j = 0;
     for (const Command& c : frame_) {
         std::size_t k = j;
         while (k < last_.size() && !(last_[k] == c)) ++k;
         if (k == last_.size()) {
-            changed = unite(changed, c.bounds);  // new in this frame
+            changed.add(c.bounds);  // new in this frame
             continue;
         }
-        for (; j < k; ++j) changed = unite(changed, last_[j].bounds);  // gone from the last
+        for (; j < k; ++j) changed.add(last_[j].bounds);  // gone from the last
         j = k + 1;
     }
-    for (; j < last_.size(); ++j) changed = unite(changed, last_[j].bounds);
-    if (emptyRect(changed)) return std::nullopt;
-    for (bool grown = true; grown;) {
+    for (; j < last_.size(); ++j) changed.add(last_[j].bounds);
+    for (bool grown = changed.count > 0; grown;) {
         grown = false;
-        for (const Command& c : frame_)
-            if (!c.exact && !emptyRect(intersect(c.bounds, changed)) && !contains(changed, c.bounds)) {
-                changed = unite(changed, c.bounds);
-                grown = true;
-            }
+        for (const Command& c : frame_) {
+            if (c.exact) continue;
+            for (int i = 0; i < changed.count; ++i)
+                if (!emptyRect(intersect(c.bounds, changed.rects[i])) && !contains(changed.rects[i], c.bounds)) {
+                    changed.add(c.bounds);
+                    grown = true;
+                    break;
+                }
+        }
     }
-    return intersect(changed, whole);
+    for (int i = 0; i < changed.count; ++i) changed.rects[i] = intersect(changed.rects[i], whole);
+    return changed;
 }
 
 void SdlCanvas::drawKept() {
@@ -812,8 +855,8 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
 void SdlCanvas::endFrame() {
     if (keeping_) {
         keeping_ = false;
-        std::optional<engine::RectI> changed = changedArea();
-        if (!changed) {
+        const Changed changed = changedArea();
+        if (changed.count == 0) {
             pendingClear_.reset();
             releaseFreedMemory();
             return;  // the target already shows this very frame
@@ -822,18 +865,23 @@ void SdlCanvas::endFrame() {
         // renderer (the accelerated one keeps no picture between frames); when most of
         // the frame changed, all of it.
         const long area = static_cast<long>(frameW_) * frameH_;
-        const bool part = software_ && drawnSurface() &&
-                          static_cast<long>(changed->w) * changed->h * 10 < area * 6;
-        runFrame(part ? changed : std::nullopt);
-        if (part && checkRedraw_) checkAgainstFullRedraw();
+        const bool part = software_ && drawnSurface() && changed.area() * 10 < area * 6;
+        if (part) {
+            for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            if (checkRedraw_) checkAgainstFullRedraw();
+        } else {
+            runFrame(std::nullopt);
+        }
         std::swap(frame_, last_);
         lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
         lastValid_ = true;
         if (part) {
             SDL_RenderFlush(renderer());
             if (SDL_Window* window = SDL_RenderGetWindow(renderer())) {
-                const SDL_Rect r{changed->x, changed->y, changed->w, changed->h};
-                SDL_UpdateWindowSurfaceRects(window, &r, 1);
+                SDL_Rect rects[Changed::kMaxRects];
+                for (int i = 0; i < changed.count; ++i)
+                    rects[i] = SDL_Rect{changed.rects[i].x, changed.rects[i].y, changed.rects[i].w, changed.rects[i].h};
+                SDL_UpdateWindowSurfaceRects(window, rects, changed.count);
             }
             ++presented_;
             ++partial_;

@@ -89,7 +89,15 @@ private:
     void run(const Command& c);
     // Draws the kept frame: cleared and drawn whole, or only inside `region`.
     void runFrame(std::optional<engine::RectI> region);
-    std::optional<engine::RectI> changedArea() const;
+    // The parts of the target a frame changed: a few rectangles, none overlapping.
+    struct Changed {
+        static constexpr int kMaxRects = 8;
+        engine::RectI rects[kMaxRects];
+        int count = 0;
+        void add(const engine::RectI& r);  // merged with those it meets
+        long area() const;
+    };
+    Changed changedArea() const;
     std::optional<engine::RectI> recordedBounds(const engine::Quad& dst) const;
     void checkAgainstFullRedraw();
     void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
