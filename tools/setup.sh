@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2
           libsdl2-mixer-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = --test ]; then
-  packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3)
+  packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3
+             desktop-file-utils appstream dpkg-dev file man-db libxdamage-dev libxfixes-dev)
   # The libFuzzer targets of tests/fuzz (their runtime is in libclang-rt-dev).
   packages+=(clang libclang-rt-dev)
 fi

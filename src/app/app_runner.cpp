@@ -82,8 +82,12 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(exePath);
     const std::string exeDir = self.parent_path().string();
+    // Only the executable in its build folder may fall back to the source tree's res/; an
+    // installed copy reads its own share/algebra-frothwell.
+    const bool inBuildTree = std::filesystem::equivalent(exeDir, FROTHWELL_BUILD_DIR, ec);
     const std::string resources =
-        o.resourcesDir.empty() ? engine::findResourceFolder(exeDir, FROTHWELL_SOURCE_RES) : o.resourcesDir;
+        o.resourcesDir.empty() ? engine::findResourceFolder(exeDir, inBuildTree ? FROTHWELL_SOURCE_RES : "")
+                               : o.resourcesDir;
     engine::Files files(resources, engine::resolveDocumentsFolder(o.documentsDir));
 
     // Made before the window so that it goes after it: at the end the window closes

@@ -2,7 +2,8 @@
 # Regenerates everything in res/ (images, sounds, fonts, category data) from
 # the sources in tools/assets/.  Run from anywhere:  bash tools/assets/build.sh
 #
-# Options: --images / --sounds / --fonts / --data to build only those parts.
+# Options: --images / --sounds / --fonts / --data / --icons to build only those parts
+# (--icons writes the desktop icons in packaging/icons/, outside res/).
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -32,7 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(--fonts --images --sounds --data)
+[ ${#parts[@]} -eq 0 ] && parts=(--fonts --images --sounds --data --icons)
 want() { local p; for p in "${parts[@]}"; do [ "$p" = "$1" ] && return 0; done; return 1; }
 
 WORK="$(mktemp -d)"
@@ -88,6 +89,18 @@ if want --images; then
         -define png:compression-level=9 "PNG32:$dst"
     done
   done < "$WORK/svg/list.txt"
+fi
+
+# --- desktop icons ----------------------------------------------------------------
+if want --icons; then
+  echo "icons"
+  mkdir -p "$ROOT/packaging/icons"
+  "$PY" "$HERE/art/make_icon.py" "$WORK/icon.svg" "$RES/fonts"
+  for z in 48 64 128 256 512; do
+    rsvg-convert -w "$z" -h "$z" "$WORK/icon.svg" -o "$WORK/r.png"
+    convert "$WORK/r.png" -strip -define png:exclude-chunks=date,time \
+      -define png:compression-level=9 "PNG32:$ROOT/packaging/icons/${z}x${z}.png"
+  done
 fi
 
 # --- sounds -------------------------------------------------------------------

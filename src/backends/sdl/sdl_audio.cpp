@@ -64,43 +64,171 @@ bool readable(const std::string& path) {
     return true;
 }
 
+// Memory: a short sound is decoded when it is first played and then shared by every
+// play of it; a long one (music, ambient loops) is streamed from its file through
+// SDL_mixer's one music stream and never decoded whole. The stream serves one channel at
+// a time: a streamed sound on a paused channel gives the stream up to one that sounds
+// (keeping its place, to carry on from there when resumed); only when two long sounds
+// would sound at once is the second decoded whole.
 class MixerAudioDevice final : public engine::AudioDevice {
 public:
-    explicit MixerAudioDevice(std::unique_ptr<MixerSession> session) : session_(std::move(session)) {}
+    explicit MixerAudioDevice(std::unique_ptr<MixerSession> session) : session_(std::move(session)) {
+        for (float& v : volume_) v = 1;
+    }
     ~MixerAudioDevice() override {
         Mix_HaltChannel(-1);
-        for (Mix_Chunk* c : chunks_) Mix_FreeChunk(c);
+        releaseStream();
+        for (Source& s : sources_)
+            if (s.chunk) Mix_FreeChunk(s.chunk);
     }
     int channelCount() const override { return kMixerChannels; }
+
     engine::SoundHandle load(const std::string& path) override {
-        Mix_Chunk* c = loadChunk(path);
-        if (!c) return 0;
-        chunks_.push_back(c);
-        return static_cast<engine::SoundHandle>(chunks_.size());
+        // Opening it as music reads only its header: enough to know it can be played and
+        // how long it is.
+        Source source{path, false, nullptr};
+        if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
+            source.stream = Mix_MusicDuration(m) > kStreamSeconds;
+            Mix_FreeMusic(m);
+        } else if (!(source.chunk = loadChunk(path))) {  // a format only the sound decoder reads
+            return 0;
+        }
+        sources_.push_back(std::move(source));
+        return static_cast<engine::SoundHandle>(sources_.size());
     }
+
     bool play(int channel, engine::SoundHandle sound, int loops) override {
-        if (!validChannel(channel) || sound < 1 || sound > static_cast<int>(chunks_.size())) return false;
-        return Mix_PlayChannel(channel - 1, chunks_[sound - 1], loops < 0 ? -1 : loops) >= 0;
+        if (!validChannel(channel) || sound < 1 || sound > static_cast<int>(sources_.size())) return false;
+        stop(channel);
+        Source& s = sources_[static_cast<size_t>(sound - 1)];
+        if (s.stream && !streamSounding()) {
+            Streamed& st = streamed_[channel - 1];
+            st = Streamed{sound, loops, false, 0.0};
+            if (startStream(channel, 0.0)) return true;
+            st = Streamed{};
+        }
+        if (!s.chunk && !(s.chunk = loadChunk(s.path))) return false;
+        return Mix_PlayChannel(channel - 1, s.chunk, loops < 0 ? -1 : loops) >= 0;
     }
     void pause(int channel) override {
-        if (validChannel(channel)) Mix_Pause(channel - 1);
+        if (!validChannel(channel)) return;
+        Streamed& st = streamed_[channel - 1];
+        if (st.sound == 0) {
+            Mix_Pause(channel - 1);
+        } else if (!st.paused) {
+            st.paused = true;
+            if (streamChannel_ == channel) Mix_PauseMusic();
+        }
     }
     void resume(int channel) override {
-        if (validChannel(channel)) Mix_Resume(channel - 1);
+        if (!validChannel(channel)) return;
+        Streamed& st = streamed_[channel - 1];
+        if (st.sound == 0) {
+            Mix_Resume(channel - 1);
+            return;
+        }
+        if (!st.paused) return;
+        if (streamChannel_ == channel) {
+            st.paused = false;
+            Mix_ResumeMusic();
+            return;
+        }
+        // Parked: it takes the stream back unless another channel is sounding on it, and
+        // then it is decoded whole and starts again (two long sounds at once).
+        if (!streamSounding()) {
+            st.paused = false;
+            if (startStream(channel, st.position)) return;
+        }
+        const Streamed parked = st;
+        play(channel, parked.sound, parked.loops);
     }
     void stop(int channel) override {
-        if (validChannel(channel)) Mix_HaltChannel(channel - 1);
+        if (!validChannel(channel)) return;
+        Mix_HaltChannel(channel - 1);
+        if (streamChannel_ == channel) releaseStream();
+        streamed_[channel - 1] = Streamed{};
     }
     void setVolume(int channel, float volume) override {
         if (!validChannel(channel)) return;
         const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-        Mix_Volume(channel - 1, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        volume_[channel - 1] = v;
+        Mix_Volume(channel - 1, mixerVolume(v));
+        if (streamChannel_ == channel) Mix_VolumeMusic(mixerVolume(v));
     }
-    bool busy(int channel) const override { return validChannel(channel) && Mix_Playing(channel - 1) != 0; }
+    bool busy(int channel) const override {
+        if (!validChannel(channel)) return false;
+        const Streamed& st = streamed_[channel - 1];
+        if (st.sound == 0) return Mix_Playing(channel - 1) != 0;
+        return streamChannel_ != channel || Mix_PlayingMusic() != 0;  // parked counts as paused
+    }
 
 private:
+    // Longer than this, a sound is streamed.
+    static constexpr double kStreamSeconds = 10.0;
+
+    struct Source {
+        std::string path;
+        bool stream;
+        Mix_Chunk* chunk;  // decoded: on first play, or at load for what only it reads
+    };
+    // A channel that holds a streamed sound: it owns the stream, or is parked (paused,
+    // having given the stream up) at `position` seconds.
+    struct Streamed {
+        engine::SoundHandle sound = 0;
+        int loops = 0;
+        bool paused = false;
+        double position = 0;
+    };
+
+    static int mixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+    // The stream plays for a channel that is not paused.
+    bool streamSounding() const {
+        return streamChannel_ != 0 && !streamed_[streamChannel_ - 1].paused && Mix_PlayingMusic() != 0;
+    }
+
+    // Gives the stream to `channel` (whose Streamed is set), from `position` seconds. The
+    // channel that had it is parked where it was.
+    bool startStream(int channel, double position) {
+        if (streamChannel_ != 0 && streamChannel_ != channel) {
+            Streamed& old = streamed_[streamChannel_ - 1];
+            if (old.paused) {
+                const double at = music_ ? Mix_GetMusicPosition(music_) : -1.0;
+                old.position = at > 0 ? at : 0.0;
+            } else {
+                old = Streamed{};  // it had played to its end
+            }
+        }
+        releaseStream();
+        const Streamed& st = streamed_[channel - 1];
+        music_ = Mix_LoadMUS(sources_[static_cast<size_t>(st.sound - 1)].path.c_str());
+        if (!music_) return false;
+        Mix_VolumeMusic(mixerVolume(volume_[channel - 1]));
+        // The music stream counts plays where a channel counts repeats (0 and 1: once).
+        if (Mix_PlayMusic(music_, st.loops < 0 ? -1 : st.loops + 1) != 0) {
+            releaseStream();
+            return false;
+        }
+        if (position > 0) Mix_SetMusicPosition(position);
+        streamChannel_ = channel;
+        return true;
+    }
+
+    void releaseStream() {
+        if (music_) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+        streamChannel_ = 0;
+    }
+
     std::unique_ptr<MixerSession> session_;
-    std::vector<Mix_Chunk*> chunks_;
+    std::vector<Source> sources_;
+    Streamed streamed_[kMixerChannels];
+    float volume_[kMixerChannels];
+    Mix_Music* music_ = nullptr;
+    int streamChannel_ = 0;  // the channel the stream plays for, 0 for none
 };
 
 class SilentAudioDevice final : public engine::AudioDevice {
@@ -215,9 +343,7 @@ private:
     Channel channels_[kMixerChannels];
 };
 
-}  // namespace
-
-std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() {
+std::unique_ptr<engine::AudioDevice> openSoundOutput() {
     auto session = std::make_unique<MixerSession>(nullptr);
     if (!session->open()) {
         printSdlFailure("audio: no sound output, playing silently");
@@ -225,6 +351,40 @@ std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() {
     }
     return std::make_unique<MixerAudioDevice>(std::move(session));
 }
+
+// Opens the sound output when the game first uses it (its first sound is loaded after
+// the splash has been shown), so that the first window never waits for the audio
+// system to start. Until then every channel is idle.
+class DeferredAudioDevice final : public engine::AudioDevice {
+public:
+    int channelCount() const override { return kMixerChannels; }
+    engine::SoundHandle load(const std::string& path) override { return device().load(path); }
+    bool play(int channel, engine::SoundHandle sound, int loops) override {
+        return device().play(channel, sound, loops);
+    }
+    void pause(int channel) override {
+        if (real_) real_->pause(channel);
+    }
+    void resume(int channel) override {
+        if (real_) real_->resume(channel);
+    }
+    void stop(int channel) override {
+        if (real_) real_->stop(channel);
+    }
+    void setVolume(int channel, float volume) override { device().setVolume(channel, volume); }
+    bool busy(int channel) const override { return real_ && real_->busy(channel); }
+
+private:
+    engine::AudioDevice& device() {
+        if (!real_) real_ = openSoundOutput();
+        return *real_;
+    }
+    std::unique_ptr<engine::AudioDevice> real_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::AudioDevice> createSdlAudioDevice() { return std::make_unique<DeferredAudioDevice>(); }
 
 std::unique_ptr<engine::AudioDevice> createVirtualAudioDevice(std::function<int64_t()> now) {
     return std::make_unique<VirtualAudioDevice>(std::move(now));

@@ -11,9 +11,10 @@ namespace backends::sdl {
 
 constexpr int kMixerChannels = 32;
 
-// Opens SDL_mixer at 44.1 kHz stereo with kMixerChannels channels. When that fails (no
-// sound device) it prints one console line and returns a device that plays nothing:
-// it loads any readable file and is never busy.
+// SDL_mixer at 44.1 kHz stereo with kMixerChannels channels, opened when the device is
+// first used (a sound loaded or played, a volume set), not when it is made. When that
+// fails (no sound device) it prints one console line and plays nothing: it loads any
+// readable file and is never busy.
 std::unique_ptr<engine::AudioDevice> createSdlAudioDevice();
 
 }  // namespace backends::sdl

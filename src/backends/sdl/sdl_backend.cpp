@@ -102,6 +102,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             updateGeometry();
+            // The window's pixels may be gone (uncovered, resized): the next frame is
+            // presented even when it equals the last.
+            if (e.type == SDL_WINDOWEVENT) canvas_->invalidate();
             if (events_.translate(e, out)) return true;
         }
         return false;
@@ -169,7 +172,16 @@ std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& optio
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL's video start-up connects to the session bus (screen saver, input methods).
+    // Without one, the D-Bus library would try to launch a bus daemon first and the
+    // window would wait for it; the game needs none, so the attempt is left out. The
+    // variable is taken back at once, so that programs the game starts (the browser)
+    // see the environment as it was.
+    const bool noBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!videoUp) {
         printSdlFailure("video: cannot open a window");
         return nullptr;
     }

@@ -10,10 +10,14 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,27 +33,157 @@ using engine::PointF;
 using engine::Quad;
 using engine::RectF;
 
+// The pixels of a surface turned a quarter clockwise: what is at the source's bottom-left
+// comes to the top-left. Same pixel format; nullptr when SDL cannot make the surface.
+SDL_Surface* quarterTurned(SDL_Surface* src) {
+    if (src->format->BytesPerPixel != 4 || SDL_MUSTLOCK(src)) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->h, src->w, 32, src->format->format);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x)
+            row[x] = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                       (src->h - 1 - x) * src->pitch)[y];
+    }
+    return out;
+}
+
 class SdlTexture final : public engine::Texture {
 public:
-    // `texels`: the premultiplied pixels (w x h) on the software renderer, else empty.
+    // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
+    // empty. `file`: the image file the texture was loaded from (software renderer only):
+    // an image makes its premultiplied copy from it again the first time it is drawn
+    // turned, and its quarter-turned copy the first time it is drawn a quarter turned,
+    // so that images only ever drawn upright keep neither in memory. `opaque`: every
+    // pixel is opaque, so the texture is copied without blending when drawn opaque.
     SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
-               std::vector<uint32_t> texels)
-        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)) {}
+               std::vector<uint32_t> texels, std::string file, bool opaque)
+        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)),
+          file_(std::move(file)), opaque_(opaque) {
+        static uint64_t next = 0;
+        serial_ = ++next;
+        SDL_QueryTexture(texture_, &format_, nullptr, nullptr, nullptr);
+    }
     ~SdlTexture() override {
-        if (owner_->renderer) SDL_DestroyTexture(texture_);
+        if (owner_->renderer) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            if (turned_) SDL_DestroyTexture(turned_);
+            if (scaled_) SDL_DestroyTexture(scaled_);
+        }
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
-    SDL_Texture* sdl() const { return texture_; }
+    // The texture at its own size; read from the file again if it was let go of for a
+    // scaled copy (nullptr when that fails).
+    SDL_Texture* sdl() const {
+        if (!texture_) {
+            SDL_Surface* same = loadInOwnFormat();
+            texture_ = madeFrom(same);
+            if (same) SDL_FreeSurface(same);
+        }
+        return texture_;
+    }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
-    bool hasTexels() const { return !texels_.empty(); }
-    Texels texels() const { return Texels{texels_.data(), w_, h_}; }
+    bool opaque() const { return opaque_; }
+    uint64_t serial() const { return serial_; }  // never reused, unlike an address
+    // The premultiplied copy, made now from the file when there is one to make it from;
+    // nothing when there is none (then SDL draws the turned quad).
+    std::optional<Texels> texels() const {
+        if (texels_.empty() && !file_.empty() && !texelsTried_) {
+            texelsTried_ = true;
+            owner_->loaded = true;
+            if (SDL_Surface* s = IMG_Load(file_.c_str())) {
+                if (s->w == w_ && s->h == h_) {
+                    texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+                    if (!premultipliedCopy(s, texels_.data())) texels_.clear();
+                }
+                SDL_FreeSurface(s);
+            }
+        }
+        if (texels_.empty()) return std::nullopt;
+        return Texels{texels_.data(), w_, h_};
+    }
+    // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
+    // blending, made from the file on first use; nullptr when there is no file.
+    SDL_Texture* quarterTurn() const {
+        if (!turned_ && !turnedTried_) {
+            turnedTried_ = true;
+            SDL_Surface* same = loadInOwnFormat();
+            SDL_Surface* turned = same ? quarterTurned(same) : nullptr;
+            turned_ = madeFrom(turned);
+            for (SDL_Surface* s : {turned, same})
+                if (s) SDL_FreeSurface(s);
+        }
+        return turned_;
+    }
+
+    // The whole image scaled to w x h pixels once, for an image drawn upright at one size
+    // frame after frame (the background and buttons at the window's scale): SDL then
+    // copies it without scaling it again every frame. Made once the same size has been
+    // asked for a few frames running, so that an image that grows and shrinks is left to
+    // SDL's scaling; nullptr until then, or without a file.
+    bool hasScaled(int w, int h) const { return scaled_ && scaledW_ == w && scaledH_ == h; }
+    SDL_Texture* scaledTo(int w, int h) const {
+        if (scaled_ && scaledW_ == w && scaledH_ == h) return scaled_;
+        if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+        if (askedW_ != w || askedH_ != h) {
+            askedW_ = w, askedH_ = h, asked_ = 0;
+            return nullptr;
+        }
+        if (++asked_ < kStableFrames) return nullptr;
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+        SDL_Surface* same = loadInOwnFormat();
+        SDL_Surface* out = same ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, same->format->format) : nullptr;
+        if (out && SDL_SoftStretchLinear(same, nullptr, out, nullptr) == 0) scaled_ = madeFrom(out);
+        for (SDL_Surface* s : {out, same})
+            if (s) SDL_FreeSurface(s);
+        // Drawn at this size from now on: the texture at its own size is read again only
+        // if it is drawn otherwise.
+        if (scaled_ && texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        scaledW_ = w, scaledH_ = h;
+        askedW_ = askedH_ = 0;  // a failure is not tried again every frame
+        return scaled_;
+    }
 
 private:
+    static constexpr int kStableFrames = 3;
+
+    // The file read again, in the texture's pixel format; nullptr when that fails.
+    SDL_Surface* loadInOwnFormat() const {
+        if (file_.empty() || !owner_->renderer) return nullptr;
+        SDL_Surface* loaded = IMG_Load(file_.c_str());
+        owner_->loaded = true;
+        SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format_, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (same && (same->w != w_ || same->h != h_ || SDL_MUSTLOCK(same))) {
+            SDL_FreeSurface(same);
+            return nullptr;
+        }
+        return same;
+    }
+    // A texture of the surface, filtered like this one; nullptr for no surface.
+    SDL_Texture* madeFrom(SDL_Surface* s) const {
+        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(owner_->renderer, s) : nullptr;
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+
     std::shared_ptr<SdlCanvas::Owner> owner_;
-    SDL_Texture* texture_;
+    mutable SDL_Texture* texture_;
+    Uint32 format_ = 0;
     int w_, h_;
-    std::vector<uint32_t> texels_;
+    mutable std::vector<uint32_t> texels_;
+    std::string file_;
+    bool opaque_;
+    uint64_t serial_ = 0;
+    mutable bool texelsTried_ = false, turnedTried_ = false;
+    mutable SDL_Texture* turned_ = nullptr;
+    mutable SDL_Texture* scaled_ = nullptr;
+    mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
 };
 
 Uint8 toByte(float v) {
@@ -85,6 +219,43 @@ std::optional<Upright> upright(const Quad& q) {
     return u;
 }
 
+// The quad as a quarter turn of an upright rectangle (each edge along an axis, the
+// image's top running up or down the screen): the same quad with its corners in the
+// order of the image turned a quarter clockwise, which upright() then takes.
+std::optional<Quad> quarterTurnOf(const Quad& q) {
+    const PointF* p = q.p;
+    if (!(near(p[0].x, p[1].x) && near(p[1].y, p[2].y) && near(p[2].x, p[3].x) && near(p[3].y, p[0].y)))
+        return std::nullopt;
+    return Quad{{p[3], p[0], p[1], p[2]}};
+}
+
+bool emptyRect(const engine::RectI& r) { return r.w <= 0 || r.h <= 0; }
+
+engine::RectI intersect(const engine::RectI& a, const engine::RectI& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return engine::RectI{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+engine::RectI unite(const engine::RectI& a, const engine::RectI& b) {
+    if (emptyRect(a)) return b;
+    if (emptyRect(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return engine::RectI{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(const engine::RectI& outer, const engine::RectI& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool sameClip(const std::optional<engine::RectI>& a, const std::optional<engine::RectI>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // Pixel size of what the renderer draws into now: its render target, else its output.
@@ -104,6 +275,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+    frame_.reserve(1024);
+    last_.reserve(1024);
+    // FROTHWELL_CHECK_REDRAW=1: every frame drawn in part is checked against a full redraw.
+    if (const char* check = std::getenv("FROTHWELL_CHECK_REDRAW")) checkRedraw_ = std::strcmp(check, "1") == 0;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -125,28 +300,72 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file,
+                                   bool opaque) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint32_t> texels;
-    if (software_ && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
+    if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
         texels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         // Without the copy, turned quads of this texture are left to SDL.
         if (!premultipliedCopy(pixels, texels.data())) texels.clear();
     }
-    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels));
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string(),
+                                        opaque);
 }
 
+// On the software renderer over a surface of 32-bit XRGB or ARGB pixels (a window
+// surface, or the offscreen one), images are kept in that very format: ARGB with alpha,
+// XRGB when every pixel is opaque. SDL then copies and blends them without turning each
+// pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
+    owner_->loaded = true;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
+    bool opaque = false;
+    if (software_ && surfaceIsXrgbOrArgb()) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(s);
+            s = argb;
+            opaque = everyPixelOpaque(s);
+            if (opaque)
+                if (SDL_Surface* xrgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0)) {
+                    SDL_FreeSurface(s);
+                    s = xrgb;
+                }
+            opaque = opaque && s->format->format == SDL_PIXELFORMAT_RGB888;
+        }
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s);
+    engine::TexturePtr tex = wrap(t, s, path, opaque);
     SDL_FreeSurface(s);
     return tex;
+}
+
+bool SdlCanvas::everyPixelOpaque(SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+SDL_Surface* SdlCanvas::drawnSurface() const {
+    if (surface_) return surface_;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer())) return SDL_GetWindowSurface(window);
+    return nullptr;
+}
+
+bool SdlCanvas::surfaceIsXrgbOrArgb() const {
+    const SDL_Surface* surface = drawnSurface();
+    if (!surface) return false;
+    const Uint32 f = surface->format->format;
+    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
 }
 
 void SdlCanvas::registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) {
@@ -171,40 +390,250 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s);
+    engine::TexturePtr tex = wrap(t, s, {}, false);
     SDL_FreeSurface(s);
     return tex;
 }
 
+// The clear waits for the first drawing: when that is an opaque image that covers the
+// whole target (the background), there is nothing to clear.
 void SdlCanvas::beginFrame(Color clear) {
-    setClip(std::nullopt);
+    setClipNow(std::nullopt);
     const float a = std::clamp(clear.a, 0.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer(), toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a));
-    SDL_RenderClear(renderer());
+    pendingClear_ = SDL_Color{toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a)};
+    // Only frames of the window (or the offscreen surface) are kept for comparing.
+    keeping_ = SDL_GetRenderTarget(renderer()) == nullptr;
+    frame_.clear();
+    recordClip_.reset();
+    frameClear_ = *pendingClear_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer(), &w, &h);
+    frameW_ = w, frameH_ = h;
+}
+
+bool SdlCanvas::Command::operator==(const Command& o) const {
+    if (kind != o.kind || serial != o.serial || !sameClip(clip, o.clip)) return false;
+    if (kind == Kind::Texture && !(src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (quad.p[i].x != o.quad.p[i].x || quad.p[i].y != o.quad.p[i].y) return false;
+    return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+}
+
+void SdlCanvas::run(const Command& c) {
+    std::optional<engine::RectI> clip = c.clip;
+    if (region_) clip = clip ? intersect(*clip, *region_) : *region_;
+    if (!sameClip(clip, clip_)) setClipNow(clip);
+    switch (c.kind) {
+        case Command::Kind::Texture: drawTextureNow(*c.texture, c.src, c.quad, c.color); break;
+        case Command::Kind::Fill: fillQuadNow(c.quad, c.color); break;
+    }
+}
+
+void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
+    region_ = region;
+    pendingClear_ = frameClear_;
+    setClipNow(region);
+    if (region) flushClear();  // the part drawn again, cleared while the clip is just it
+    for (const Command& c : frame_) run(c);
+    flushClear();
+    region_.reset();
+    setClipNow(std::nullopt);
+}
+
+void SdlCanvas::Changed::add(const engine::RectI& r) {
+    if (emptyRect(r)) return;
+    engine::RectI merged = r;
+    // Whatever it meets is taken into it (and again with what the union then meets).
+    for (bool met = true; met;) {
+        met = false;
+        for (int i = 0; i < count; ++i)
+            if (!emptyRect(intersect(rects[i], merged))) {
+                merged = unite(merged, rects[i]);
+                rects[i] = rects[--count];
+                met = true;
+                break;
+            }
+    }
+    if (count < kMaxRects) {
+        rects[count++] = merged;
+        return;
+    }
+    // Full: into the one it grows least.
+    int best = 0;
+    long growth = -1;
+    for (int i = 0; i < count; ++i) {
+        const engine::RectI u = unite(rects[i], merged);
+        const long g = static_cast<long>(u.w) * u.h - static_cast<long>(rects[i].w) * rects[i].h;
+        if (growth < 0 || g < growth) best = i, growth = g;
+    }
+    const engine::RectI u = unite(rects[best], merged);
+    rects[best] = rects[--count];
+    add(u);
+}
+
+long SdlCanvas::Changed::area() const {
+    long a = 0;
+    for (int i = 0; i < count; ++i) a += static_cast<long>(rects[i].w) * rects[i].h;
+    return a;
+}
+
+// Compares the frame with the last one drawn: the calls of both matched in order (each
+// call of this frame to the next equal one of the last), and the rectangles that hold
+// every call without its match in the other frame. A pixel outside them sees the same
+// calls in the same order in both frames, so it already shows this frame. Calls whose
+// pixels might come out otherwise when SDL draws them cut by a clip (scaled, turned or
+// flipped images, slanted fills) are kept whole inside a rectangle, or wholly outside.
+// None when the frames are equal; the whole target when they cannot be compared.
+SdlCanvas::Changed SdlCanvas::changedArea() const {
+    Changed changed;
+    const engine::RectI whole{0, 0, frameW_, frameH_};
+    if (!lastValid_ || frameW_ != lastW_ || frameH_ != lastH_ || frameClear_.r != lastClear_.r ||
+        frameClear_.g != lastClear_.g || frameClear_.b != lastClear_.b || frameClear_.a != lastClear_.a) {
+        changed.add(whole);
+        return changed;
+    }
+    std::size_t j = 0;
+    for (const Command& c : frame_) {
+        std::size_t k = j;
+        while (k < last_.size() && !(last_[k] == c)) ++k;
+        if (k == last_.size()) {
+            changed.add(c.bounds);  // new in this frame
+            continue;
+        }
+        for (; j < k; ++j) changed.add(last_[j].bounds);  // gone from the last
+        j = k + 1;
+    }
+    for (; j < last_.size(); ++j) changed.add(last_[j].bounds);
+    for (bool grown = changed.count > 0; grown;) {
+        grown = false;
+        for (const Command& c : frame_) {
+            if (c.exact) continue;
+            for (int i = 0; i < changed.count; ++i)
+                if (!emptyRect(intersect(c.bounds, changed.rects[i])) && !contains(changed.rects[i], c.bounds)) {
+                    changed.add(c.bounds);
+                    grown = true;
+                    break;
+                }
+        }
+    }
+    for (int i = 0; i < changed.count; ++i) changed.rects[i] = intersect(changed.rects[i], whole);
+    return changed;
+}
+
+void SdlCanvas::drawKept() {
+    if (!keeping_) return;
+    keeping_ = false;
+    lastValid_ = false;  // what the target holds is this frame, not the last one kept
+    runFrame(std::nullopt);
+    setClipNow(recordClip_);  // the rest of the frame draws at once, under its clip
+}
+
+void SdlCanvas::flushClear() {
+    if (!pendingClear_) return;
+    const SDL_Color c = *pendingClear_;
+    pendingClear_.reset();
+    SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
+    if (region_) {
+        // Only the part drawn again: the clear colour put in place, not blended.
+        const SDL_Rect r{region_->x, region_->y, region_->w, region_->h};
+        SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer(), &r);
+        SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer());
+    }
 }
 
 void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
+    if (!keeping_) return drawTextureNow(tex, src, dst, tint);
+    const auto* t = dynamic_cast<const SdlTexture*>(&tex);
+    if (!t || t->owner() != owner_.get() || toSdl(tint).a == 0) return;
+    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    if (!bounds) return;  // nothing of it is drawn
+    // Copied pixel for pixel (upright, unflipped, at its own size or from its scaled
+    // copy), it comes out the same whatever cuts it.
+    bool exact = false;
+    if (const auto up = upright(dst); up && up->flip == 0 && integral(src.x) && integral(src.y) &&
+                                      integral(src.w) && integral(src.h)) {
+        const int w = static_cast<int>(up->rect.w), h = static_cast<int>(up->rect.h);
+        const long sw = std::lround(src.w), sh = std::lround(src.h);
+        exact = (w == sw && h == sh) || (std::lround(src.x) == 0 && std::lround(src.y) == 0 &&
+                                         sw == t->width() && sh == t->height() && t->hasScaled(w, h));
+    }
+    frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, recordClip_, *bounds, exact});
+}
+
+// The pixels a call may touch: its quad's, inside the clip it is drawn under and the
+// target; nothing when that leaves none.
+std::optional<engine::RectI> SdlCanvas::recordedBounds(const Quad& dst) const {
+    engine::RectI limit{0, 0, frameW_, frameH_};
+    if (recordClip_) limit = intersect(limit, *recordClip_);
+    if (emptyRect(limit)) return std::nullopt;
+    return quadPixelBounds(dst, limit);
+}
+
+void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || clippedAway_) return;
     const SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
-    SDL_Texture* st = t->sdl();
+    const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
+    const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
+    const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                     static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
 
     const auto up = upright(dst);
-    if (up && integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h)) {
+    if (up && whole) {
         if (up->rect.w <= 0 || up->rect.h <= 0) return;
-        const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                         static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
-        SDL_SetTextureColorMod(st, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(st, c.a);
-        if (up->flip == 0)
-            SDL_RenderCopyF(renderer(), st, &s, &up->rect);
+        if (copy && coversTarget(up->rect))
+            pendingClear_.reset();
         else
-            SDL_RenderCopyExF(renderer(), st, &s, &up->rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
+            flushClear();
+        SDL_Texture* drawn = nullptr;
+        const SDL_Rect* from = &s;
+        SDL_FRect to = up->rect;
+        // SDL's software renderer copies into the rectangle cut to whole pixels.
+        const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
+        if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
+            (w != s.w || h != s.h))
+            if ((drawn = t->scaledTo(w, h))) {
+                from = nullptr;
+                to = SDL_FRect{static_cast<float>(static_cast<int>(to.x)), static_cast<float>(static_cast<int>(to.y)),
+                               static_cast<float>(w), static_cast<float>(h)};
+            }
+        if (!drawn && !(drawn = t->sdl())) return;
+        SDL_SetTextureBlendMode(drawn, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(drawn, c.a);
+        if (up->flip == 0)
+            SDL_RenderCopyF(renderer(), drawn, from, &to);
+        else
+            SDL_RenderCopyExF(renderer(), drawn, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
         return;
     }
+    flushClear();
 
-    if (software_ && t->hasTexels() && drawFiltered(t->texels(), src, dst, c)) return;
+    // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
+    // the image turned once, on the software renderer.
+    if (software_ && whole)
+        if (const std::optional<Quad> turned = quarterTurnOf(dst))
+            if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0)
+                if (SDL_Texture* q = t->quarterTurn()) {
+                    SDL_SetTextureBlendMode(q, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(q, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(q, c.a);
+                    const SDL_Rect qs{t->height() - s.y - s.h, s.x, s.h, s.w};
+                    if (tup->flip == 0)
+                        SDL_RenderCopyF(renderer(), q, &qs, &tup->rect);
+                    else
+                        SDL_RenderCopyExF(renderer(), q, &qs, &tup->rect, 0.0, nullptr,
+                                          static_cast<SDL_RendererFlip>(tup->flip));
+                    return;
+                }
+
+    if (software_)
+        if (const std::optional<Texels> texels = t->texels(); texels && drawFiltered(*texels, src, dst, c)) return;
 
     const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
     if (tw <= 0 || th <= 0) return;
@@ -213,16 +642,26 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, uv[i]};
+    SDL_Texture* st = t->sdl();
+    if (!st) return;
+    SDL_SetTextureBlendMode(st, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
+}
+
+// Whether SDL's copy into `rect` sets every pixel of the target, inside the clip if any:
+// its corners a whole pixel beyond each side (SDL rounds the rectangle to pixels).
+bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
+    if (clip_) return false;
+    int w = 0, h = 0;
+    targetSize(renderer(), w, h);
+    return rect.x <= -1 && rect.y <= -1 && rect.x + rect.w >= static_cast<float>(w) + 1 &&
+           rect.y + rect.h >= static_cast<float>(h) + 1;
 }
 
 bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
     SDL_Renderer* r = renderer();
     if (!SDL_GetRenderTarget(r)) {
-        // The surface the software renderer draws into: ours offscreen, else the window's.
-        SDL_Surface* surface = surface_;
-        if (!surface)
-            if (SDL_Window* window = SDL_RenderGetWindow(r)) surface = SDL_GetWindowSurface(window);
+        SDL_Surface* surface = drawnSurface();
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
         if (surface && surface->w == w && surface->h == h) return drawFilteredIntoSurface(surface, tex, src, dst, tint);
@@ -290,6 +729,16 @@ bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, 
 }
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+    if (!keeping_) return fillQuadNow(dst, color);
+    if (toSdl(color).a == 0) return;
+    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    if (!bounds) return;
+    frame_.push_back(Command{Command::Kind::Fill, nullptr, 0, {}, dst, color, recordClip_, *bounds,
+                             upright(dst).has_value()});
+}
+
+void SdlCanvas::fillQuadNow(const Quad& dst, Color color) {
+    flushClear();
     if (clippedAway_) return;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
@@ -322,6 +771,11 @@ void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
 }
 
 void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
+    if (!keeping_) return setClipNow(clip);
+    recordClip_ = clip;
+}
+
+void SdlCanvas::setClipNow(std::optional<engine::RectI> clip) {
     clip_ = clip;
     clippedAway_ = false;
     if (!clip) {
@@ -339,6 +793,8 @@ void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
 }
 
 bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
+    drawKept();
+    flushClear();
     SDL_Renderer* r = renderer();
     int w = 0, h = 0;
     targetSize(r, w, h);
@@ -363,6 +819,8 @@ bool SdlCanvas::saveFrame(const std::string& path, engine::ImageFormat format) {
 bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::function<void()>& draw,
                              const std::string& path, engine::ImageFormat format) {
     if (width <= 0 || height <= 0) return false;
+    drawKept();
+    flushClear();  // the frame's own clear, before the target changes
     SDL_Renderer* r = renderer();
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
@@ -394,7 +852,85 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
     return saveTarget(path, format);
 }
 
-void SdlCanvas::endFrame() { SDL_RenderPresent(renderer()); }
+void SdlCanvas::endFrame() {
+    if (keeping_) {
+        keeping_ = false;
+        const Changed changed = changedArea();
+        if (changed.count == 0) {
+            pendingClear_.reset();
+            releaseFreedMemory();
+            return;  // the target already shows this very frame
+        }
+        // Only what changed is drawn again and put to the window, on the software
+        // renderer (the accelerated one keeps no picture between frames); when most of
+        // the frame changed, all of it.
+        const long area = static_cast<long>(frameW_) * frameH_;
+        const bool part = software_ && drawnSurface() && changed.area() * 10 < area * 6;
+        if (part) {
+            for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            if (checkRedraw_) checkAgainstFullRedraw();
+        } else {
+            runFrame(std::nullopt);
+        }
+        std::swap(frame_, last_);
+        lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
+        lastValid_ = true;
+        if (part) {
+            SDL_RenderFlush(renderer());
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer())) {
+                SDL_Rect rects[Changed::kMaxRects];
+                for (int i = 0; i < changed.count; ++i)
+                    rects[i] = SDL_Rect{changed.rects[i].x, changed.rects[i].y, changed.rects[i].w, changed.rects[i].h};
+                SDL_UpdateWindowSurfaceRects(window, rects, changed.count);
+            }
+            ++presented_;
+            ++partial_;
+            releaseFreedMemory();
+            return;
+        }
+    }
+    flushClear();
+    SDL_RenderPresent(renderer());
+    ++presented_;
+    releaseFreedMemory();
+}
+
+// Checking (setCheckRedraw): the frame just drawn in part is drawn again whole, and any
+// pixel that comes out otherwise is reported, once a frame.
+void SdlCanvas::checkAgainstFullRedraw() {
+    SDL_RenderFlush(renderer());
+    SDL_Surface* surface = drawnSurface();
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return;
+    const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+    std::vector<uint32_t> partial(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y)
+        std::memcpy(&partial[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w)],
+                    bytes + y * surface->pitch, static_cast<std::size_t>(surface->w) * 4);
+    runFrame(std::nullopt);
+    SDL_RenderFlush(renderer());
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bytes + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] != partial[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w) +
+                                  static_cast<std::size_t>(x)]) {
+                ++redrawMismatches_;
+                core::print("WARNING: a partly redrawn frame differs from a full redraw at " + std::to_string(x) +
+                            "," + std::to_string(y));
+                return;
+            }
+    }
+}
+
+// After a frame that read image files, the memory their decoding used and gave back is
+// returned to the system (the allocator keeps it otherwise). Steady frames load nothing
+// and skip this.
+void SdlCanvas::releaseFreedMemory() {
+    if (!owner_->loaded) return;
+    owner_->loaded = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 std::unique_ptr<engine::Canvas> createOffscreenCanvas(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;

@@ -4,13 +4,15 @@
 //
 // On the software renderer, images that are turned or slanted are not left to SDL (which
 // samples them nearest-neighbour, so their edges are jagged and shimmer as they turn):
-// every texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
+// such a texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
 // such a quad itself, filtered, straight into the surface (sdl_raster.h); into a render
 // target (renderToFile) by way of a staging texture, with the same result.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_raster.h"
@@ -44,17 +46,77 @@ public:
     void endFrame() override;
 
     SDL_Renderer* renderer() const { return owner_->renderer; }
+
+    // The next frame is drawn and presented even when it equals the last one (the
+    // window's pixels were lost).
+    void invalidate() { lastValid_ = false; }
+    // Frames drawn and shown so far (those equal to the last one are not), and of those
+    // the ones drawn only in part.
+    long presentedFrames() const { return presented_; }
+    long partialFrames() const { return partial_; }
+    // Checking: every frame drawn in part is drawn again whole and compared, pixel for
+    // pixel; a difference is one console line and counted here.
+    void setCheckRedraw(bool on) { checkRedraw_ = on; }
+    long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
 
     // Shared with the textures so that one outliving its canvas does not free into a
     // destroyed renderer (destroying the renderer already freed it).
     struct Owner {
         SDL_Renderer* renderer;
+        // Image files were read (and their decoding buffers freed) during this frame.
+        bool loaded = false;
     };
 
 private:
-    // `pixels` is what the texture was made from, copied when the renderer is software.
-    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels);
+    // One drawing call of a frame, kept until the frame ends: a frame whose calls all
+    // equal the last frame's draws the same pixels, so it is neither drawn nor presented,
+    // and otherwise only the part where the calls differ is drawn again.
+    struct Command {
+        enum class Kind : uint8_t { Texture, Fill } kind;
+        const engine::Texture* texture;  // Texture: alive until the frame ends
+        uint64_t serial;                 // Texture: which texture it is, across frames
+        engine::RectF src;
+        engine::Quad quad;
+        engine::Color color;
+        std::optional<engine::RectI> clip;  // the clip it is drawn under
+        engine::RectI bounds;               // the pixels it may touch
+        bool exact;  // drawn cut by a clip, its pixels are those it has uncut
+        bool operator==(const Command& o) const;  // the same drawing (bounds follow)
+    };
+    // Draws the frame's calls kept so far; later ones of this frame draw at once.
+    void drawKept();
+    void run(const Command& c);
+    // Draws the kept frame: cleared and drawn whole, or only inside `region`.
+    void runFrame(std::optional<engine::RectI> region);
+    // The parts of the target a frame changed: a few rectangles, none overlapping.
+    struct Changed {
+        static constexpr int kMaxRects = 8;
+        engine::RectI rects[kMaxRects];
+        int count = 0;
+        void add(const engine::RectI& r);  // merged with those it meets
+        long area() const;
+    };
+    Changed changedArea() const;
+    std::optional<engine::RectI> recordedBounds(const engine::Quad& dst) const;
+    void checkAgainstFullRedraw();
+    void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
+                        engine::Color tint);
+    void fillQuadNow(const engine::Quad& dst, engine::Color color);
+    void setClipNow(std::optional<engine::RectI> clip);
+
+    // `pixels` is what the texture was made from. On the software renderer a text keeps a
+    // premultiplied copy of it; an image (`file` given) makes its copy from the file the
+    // first time it is drawn turned.
+    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file, bool opaque);
+    static bool everyPixelOpaque(SDL_Surface* argb);
+    // The surface the software renderer draws into (ours offscreen, else the window's).
+    SDL_Surface* drawnSurface() const;
+    bool surfaceIsXrgbOrArgb() const;
+    // Clears the target if the frame has not been cleared yet.
+    void flushClear();
+    bool coversTarget(const SDL_FRect& rect) const;
+    void releaseFreedMemory();
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
@@ -70,6 +132,18 @@ private:
     std::optional<engine::RectI> clip_;
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
     bool software_ = false;  // SDL's software renderer: turned textures are drawn here
+    std::optional<SDL_Color> pendingClear_;  // the frame's clear, not done yet
+    // The frame being kept (from beginFrame until drawn) and the last one drawn, with
+    // their clear colours and target sizes. Reserved once, swapped: no allocation a frame.
+    bool keeping_ = false;
+    std::vector<Command> frame_, last_;
+    SDL_Color frameClear_{}, lastClear_{};
+    int frameW_ = 0, frameH_ = 0, lastW_ = 0, lastH_ = 0;
+    bool lastValid_ = false;
+    std::optional<engine::RectI> recordClip_;  // the clip asked for while keeping
+    std::optional<engine::RectI> region_;      // drawing the kept frame only here
+    long presented_ = 0, partial_ = 0, redrawMismatches_ = 0;
+    bool checkRedraw_ = false;
     // Into a texture target (renderToFile) a turned quad is drawn here first, then
     // copied on with SDL's blending. Grows to the largest quad drawn that way.
     SDL_Texture* staging_ = nullptr;

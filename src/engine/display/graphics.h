@@ -55,6 +55,9 @@ public:
     // The image at `path` for the current resolution: "name@2x.ext" when hiRes() and that
     // file exists. Each file is read once; a missing one gives a null texture.
     ImageRef image(const std::string& path);
+    // Forgets the file at `path`: its pixels are freed once no object holds them, and the
+    // next image(path) reads the file again.
+    void release(const std::string& path) { cache_.erase(path); }
 
 private:
     struct CacheEntry {
@@ -76,6 +79,12 @@ public:
     ImageSource(Graphics& gfx, std::string path);
     const ImageRef& get();
     const std::string& path() const { return path_; }
+    // Lets go of the pixels (the cache's too); the next get() reads the file again.
+    void release() {
+        ref_ = {};
+        generation_ = 0;
+        gfx_.release(path_);
+    }
 
 private:
     Graphics& gfx_;

@@ -19,6 +19,9 @@ public:
     const std::string& path() const { return source_.path(); }
     bool loaded() { return source_.get().texture != nullptr; }
     void setSize(float w, float h) { w_ = w, h_ = h; }
+    // Frees the pixels of an image that is hidden for good (it keeps its file and size);
+    // shown again, it reads its file anew.
+    void releasePixels() { source_.release(); }
 
     RectF localBounds() const override { return {0, 0, w_, h_}; }
     void draw(Canvas& canvas, const Affine& toPixels, float opacity) override;

@@ -98,12 +98,15 @@ std::string resolveDocumentsFolder(const std::string& explicitDir) {
 
 std::string findResourceFolder(const std::string& exeDir, const std::string& sourceResDir,
                                std::string_view marker) {
-    const std::string candidates[] = {joinPath(exeDir, "res"), joinPath(exeDir, "../res"), sourceResDir};
+    const std::string installed = joinPath(exeDir, "../share/algebra-frothwell");
+    const std::string candidates[] = {joinPath(exeDir, "res"), installed, joinPath(exeDir, "../res"),
+                                      sourceResDir};
     for (const std::string& dir : candidates) {
-        if (isDirectory(joinPath(dir, marker))) return fs::path(dir).lexically_normal().string();
+        if (!dir.empty() && isDirectory(joinPath(dir, marker))) return fs::path(dir).lexically_normal().string();
     }
-    core::print("WARNING: no resource folder with " + std::string(marker) + " found; using " + sourceResDir);
-    return sourceResDir;
+    const std::string fallback = fs::path(sourceResDir.empty() ? installed : sourceResDir).lexically_normal().string();
+    core::print("WARNING: no resource folder with " + std::string(marker) + " found; using " + fallback);
+    return fallback;
 }
 
 }  // namespace engine

@@ -54,8 +54,10 @@ inline constexpr std::string_view kAppFolderName = "algebra-frothwell";
 // console line and a folder under the working directory.
 std::string resolveDocumentsFolder(const std::string& explicitDir);
 
-// The resource folder: the first of <exeDir>/res, <exeDir>/../res and sourceResDir
-// that holds the folder `marker`. When none does, one console line and sourceResDir.
+// The resource folder: the first of <exeDir>/res, <exeDir>/../share/algebra-frothwell (an
+// installed prefix, wherever it was moved), <exeDir>/../res and sourceResDir (skipped when
+// empty) that holds the folder `marker`. When none does, one console line and sourceResDir,
+// or the installed location when sourceResDir is empty.
 std::string findResourceFolder(const std::string& exeDir, const std::string& sourceResDir,
                                std::string_view marker = "res_algebra");
 

@@ -132,9 +132,9 @@ private:
     std::deque<Result> done_;
     bool busy_ = false;
     std::atomic<bool> stopping_ = false;  // also read by the worker between waits
-    // curl's multi handle (CURLM*), made with the client, used by the worker; stop()
-    // wakes it from any thread.
-    void* multi_ = nullptr;
+    // curl's multi handle (CURLM*), made by the worker at its first transfer (once the
+    // library is open); stop() wakes it from any thread.
+    std::atomic<void*> multi_ = nullptr;
 };
 
 }  // namespace engine

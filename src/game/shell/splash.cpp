@@ -95,7 +95,12 @@ void showSplashScreen() {
 void leaveSplashScreen() {
     auto& p = platform();
     auto& rt = p.runtime;
-    if (auto* s = splashGroup.get()) s->alpha = 0;
+    if (auto* s = splashGroup.get()) {
+        s->alpha = 0;
+        // It stays hidden for the rest of the run: its picture need not stay in memory.
+        for (size_t i = 0; i < s->numChildren(); ++i)
+            if (auto* img = dynamic_cast<engine::Image*>(&s->child(i))) img->releasePixels();
+    }
 
     bubblePopSound.clear();
     for (int i = 1; i <= 4; ++i)

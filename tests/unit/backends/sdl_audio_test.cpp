@@ -212,17 +212,62 @@ TEST(SdlMixerAudio, PlaysPausesAndStopsOnTheDummyDriver) {
     EXPECT_FALSE(audio->play(1, h + 5, 0));
 }
 
+TEST(SdlMixerAudio, LongSoundsShareTheStreamAndEachChannelKeepsItsState) {
+    // Two sounds long enough to be streamed; the stream serves one channel at a time.
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto audio = backends::sdl::createSdlAudioDevice();
+    const std::string musicPath = writeWav("music.wav", 8000, 1, 8, 12000);
+    const std::string naturePath = writeWav("nature.wav", 8000, 1, 8, 11000);
+    const engine::SoundHandle music = audio->load(musicPath), nature = audio->load(naturePath);
+    ASSERT_NE(music, 0);
+    ASSERT_NE(nature, 0);
+
+    // The ambient loop starts and is paused at once; the music then takes the stream and
+    // the paused loop keeps its channel busy.
+    ASSERT_TRUE(audio->play(2, nature, -1));
+    audio->pause(2);
+    ASSERT_TRUE(audio->play(1, music, -1));
+    EXPECT_TRUE(audio->busy(1));
+    EXPECT_TRUE(audio->busy(2));
+
+    // Resumed while the music sounds: it plays all the same (decoded whole).
+    audio->resume(2);
+    EXPECT_TRUE(audio->busy(1));
+    EXPECT_TRUE(audio->busy(2));
+    audio->stop(1);
+    EXPECT_FALSE(audio->busy(1));
+    EXPECT_TRUE(audio->busy(2));
+
+    // The music again, on a free stream; pausing and resuming keep it.
+    ASSERT_TRUE(audio->play(1, music, 0));
+    audio->setVolume(1, 0.5f);
+    audio->pause(1);
+    EXPECT_TRUE(audio->busy(1));
+    audio->resume(1);
+    EXPECT_TRUE(audio->busy(1));
+    audio->stop(1);
+    audio->stop(2);
+    EXPECT_FALSE(audio->busy(1));
+    EXPECT_FALSE(audio->busy(2));
+
+    // Streamed: the file is read again at each play.
+    fs::remove(musicPath);
+    fs::remove(naturePath);
+    EXPECT_FALSE(audio->play(1, music, 0));
+}
+
 TEST(SdlMixerAudio, WithoutSoundOutputItPlaysSilentlyAndSaysSoOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     core::setConsoleEcho(false);
     const std::size_t before = core::consoleLineCount();
     auto audio = backends::sdl::createSdlAudioDevice();
+    EXPECT_EQ(audio->channelCount(), 32);
+    EXPECT_FALSE(audio->busy(1));
+    EXPECT_EQ(core::consoleLines().size(), before);  // the output is opened on first use
+    const engine::SoundHandle h = audio->load(shortWav());
     core::setConsoleEcho(true);
     ASSERT_EQ(core::consoleLineCount(), before + 1);
     EXPECT_NE(core::consoleLines().back().find("audio"), std::string::npos);
-
-    EXPECT_EQ(audio->channelCount(), 32);
-    const engine::SoundHandle h = audio->load(shortWav());
     EXPECT_NE(h, 0);
     EXPECT_EQ(audio->load("/nonexistent/sound.wav"), 0);
     EXPECT_TRUE(audio->play(1, h, 0));

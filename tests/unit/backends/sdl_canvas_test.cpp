@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,10 @@ TEST_F(SdlCanvasTest, TexturesDrawUprightFlippedRotatedCroppedAndTinted) {
         {"one quadrant cut out", rect(16, 16, 48, 48), RectF{8, 8, 8, 8}, {1, 1, 1, 1},
          corners(blue, blue, blue, blue)},
         {"cut out and turned", rotated90, RectF{0, 0, 8, 16}, {1, 1, 1, 1}, corners(white, red, red, white)},
+        {"quarter turn anticlockwise", Quad{{{16, 48}, {16, 16}, {48, 16}, {48, 48}}}, whole, {1, 1, 1, 1},
+         corners(green, blue, white, red)},
+        {"lower half cut out, turned anticlockwise", Quad{{{16, 48}, {16, 16}, {48, 16}, {48, 48}}},
+         RectF{0, 8, 16, 8}, {1, 1, 1, 1}, corners(blue, blue, white, white)},
     };
     const std::string image = quadrantImage();
     for (const Case& tc : cases) {
@@ -182,6 +188,171 @@ TEST_F(SdlCanvasTest, TexturesDrawUprightFlippedRotatedCroppedAndTinted) {
             EXPECT_TRUE(near(pic->at(s.x, s.y), s.want, 4));
         }
     }
+}
+
+TEST_F(SdlCanvasTest, TheClearIsLeftOutOnlyUnderAnOpaqueImageThatCoversEverything) {
+    // The quadrant image is opaque; the clear colour is a dark grey. Where the clear must
+    // still be done, its grey shows at the canvas's corner or through the image.
+    const Rgba grey{64, 64, 64, 255};
+    const Quad beyond = rect(-4, -4, 68, 68);
+    struct Case {
+        const char* name;
+        Quad dst;
+        float alpha;
+        std::optional<engine::RectI> clip;
+        bool offscreenFirst;  // an image saved from a group first
+        Rgba corner;          // at (0, 0), the red quadrant
+    } cases[] = {
+        {"covering", beyond, 1, std::nullopt, false, {255, 0, 0, 255}},
+        {"covering, half see-through", beyond, 0.5f, std::nullopt, false, {160, 32, 32, 255}},
+        {"not covering", rect(2, 2, 62, 62), 1, std::nullopt, false, grey},
+        {"covering inside a clip", beyond, 1, engine::RectI{8, 8, 40, 40}, false, grey},
+        {"not covering, after an offscreen image", rect(2, 2, 62, 62), 1, std::nullopt, true, grey},
+    };
+    const std::string image = quadrantImage();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto canvas = createOffscreenCanvas(64, 64);
+        auto tex = canvas->loadImage(image);
+        ASSERT_NE(tex, nullptr);
+        // The last frame left green everywhere.
+        canvas->beginFrame({0, 1, 0, 1});
+        canvas->endFrame();
+        canvas->beginFrame({0.25f, 0.25f, 0.25f, 1});
+        if (tc.offscreenFirst)
+            canvas->renderToFile(8, 8, {1, 1, 1, 1}, [&] {}, file("group.png"), ImageFormat::Png);
+        canvas->setClip(tc.clip);
+        canvas->drawTexture(*tex, RectF{0, 0, 16, 16}, tc.dst, {1, 1, 1, tc.alpha});
+        canvas->setClip(std::nullopt);
+        auto pic = frame(*canvas);
+        EXPECT_TRUE(near(pic->at(0, 0), tc.corner, 2));
+        if (tc.clip) {
+            EXPECT_TRUE(near(pic->at(20, 20), {255, 0, 0, 255}, 2));
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, AFrameEqualToTheLastIsNotDrawnAgainAndAnyChangeIsDrawn) {
+    // The last frame: the red quarter of the quadrant image over the top left, on black.
+    // Each variant changes one thing; the probe pixel shows whether it was drawn.
+    struct Frame {
+        Color clear = kBlack;
+        bool otherImage = false;  // a second texture made from the same file
+        RectF src{0, 0, 8, 8};
+        Quad dst = rect(0, 0, 32, 32);
+        Color tint{1, 1, 1, 1};
+        std::optional<engine::RectI> clip = std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        Frame frame;
+        Rgba probe;  // at (4, 4)
+    };
+    const Case cases[] = {
+        {"the same frame", {}, {255, 0, 0, 255}},
+        {"another clear colour", {.clear = {0, 0, 1, 1}, .dst = rect(8, 8, 32, 32)}, {0, 0, 255, 255}},
+        {"another texture", {.otherImage = true, .src = {8, 0, 8, 8}}, {0, 255, 0, 255}},
+        {"another part of the image", {.src = {8, 8, 8, 8}}, {0, 0, 255, 255}},
+        {"moved", {.dst = rect(8, 8, 40, 40)}, kBlackPx},
+        {"tinted", {.tint = {0, 1, 1, 1}}, kBlackPx},
+        {"clipped", {.clip = engine::RectI{16, 16, 16, 16}}, kBlackPx},
+    };
+    const std::string image = quadrantImage();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto owned = createOffscreenCanvas(64, 64);
+        auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(owned.get());
+        ASSERT_NE(canvas, nullptr);
+        auto tex = canvas->loadImage(image), other = canvas->loadImage(image);
+        auto draw = [&](const Frame& f) {
+            canvas->beginFrame(f.clear);
+            canvas->setClip(f.clip);
+            canvas->drawTexture(f.otherImage ? *other : *tex, f.src, f.dst, f.tint);
+            canvas->setClip(std::nullopt);
+            canvas->endFrame();
+        };
+        draw(Frame{});
+        draw(Frame{});
+        EXPECT_EQ(canvas->presentedFrames(), 1);
+        draw(tc.frame);
+        EXPECT_EQ(canvas->presentedFrames(), std::string(tc.name) == "the same frame" ? 1 : 2);
+        auto pic = frame(*canvas);  // between frames: what the target shows
+        EXPECT_TRUE(near(pic->at(4, 4), tc.probe, 2));
+        // Pixels lost: drawn again though equal.
+        canvas->invalidate();
+        draw(tc.frame);
+        EXPECT_EQ(canvas->presentedFrames(), std::string(tc.name) == "the same frame" ? 2 : 3);
+    }
+}
+
+TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
+    // Drawn at one size for several frames (copied from a scaled copy once it is made),
+    // then at another, see-through and opaque: every frame shows what the first frame at
+    // that size showed. A dot moving elsewhere makes each frame differ from the last.
+    const std::string image = quadrantImage();
+    for (float alpha : {1.0f, 0.6f}) {
+        SCOPED_TRACE("opacity " + std::to_string(alpha));
+        auto canvas = createOffscreenCanvas(64, 64);
+        auto tex = canvas->loadImage(image);
+        ASSERT_NE(tex, nullptr);
+        for (const Quad& dst : {rect(1.5f, 2.5f, 42.5f, 39.5f), rect(-3, -3, 21, 30)}) {
+            std::vector<Rgba> first;
+            for (int f = 0; f < 6; ++f) {
+                canvas->beginFrame({0.2f, 0.3f, 0.4f, 1});
+                canvas->drawTexture(*tex, RectF{0, 0, 16, 16}, dst, {1, 1, 1, alpha});
+                canvas->fillQuad(rect(60, float(f), 61, float(f) + 1), {1, 1, 1, 1});
+                auto pic = frame(*canvas);
+                canvas->endFrame();
+                for (int y = 0, i = 0; y < 48; ++y)
+                    for (int x = 0; x < 48; ++x, ++i) {
+                        if (f == 0) {
+                            first.push_back(pic->at(x, y));
+                        } else if (!near(pic->at(x, y), first[size_t(i)], 0)) {
+                            ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y << ": "
+                                          << near(pic->at(x, y), first[size_t(i)], 0).message();
+                            y = 48;
+                            break;
+                        }
+                    }
+            }
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, FramesDrawnOnlyWhereTheyChangedEqualFullRedraws) {
+    // A scene of every kind of call over an opaque background; each frame moves, turns,
+    // scales, tints or removes one part of it. The canvas draws each frame again whole
+    // after drawing it in part and counts the frames whose pixels differ.
+    auto owned = createOffscreenCanvas(192, 128);
+    auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(owned.get());
+    ASSERT_NE(canvas, nullptr);
+    canvas->setCheckRedraw(true);
+    auto tex = canvas->loadImage(quadrantImage()), bg = canvas->loadImage(quadrantImage());
+    ASSERT_NE(tex, nullptr);
+    const RectF whole{0, 0, 16, 16};
+    int phase[6] = {};
+    for (int f = 0; f < 60; ++f) {
+        ++phase[f % 6];  // one part changes a frame
+        auto at = [&](int part) { return static_cast<float>(phase[part] % 5); };
+        canvas->beginFrame(kBlack);
+        canvas->drawTexture(*bg, whole, rect(-2, -2, 194, 130), {1, 1, 1, 1});  // background, scaled
+        canvas->drawTexture(*tex, whole, rect(4 + at(0) * 5, 4, 20 + at(0) * 5, 20), {1, 1, 1, 1});  // jumps
+        const float a = 0.2f * at(1), c = std::cos(a) * 10, d = std::sin(a) * 10;  // turns
+        canvas->drawTexture(*tex, whole, Quad{{{150 - c + d, 20 - d - c}, {150 + c + d, 20 + d - c},
+                                               {150 + c - d, 20 + d + c}, {150 - c - d, 20 - d + c}}},
+                            {1, 1, 1, 0.8f});
+        if (phase[2] % 2) canvas->fillQuad(rect(160, 90, 180, 110), {0, 1, 0, 0.5f});  // comes and goes
+        canvas->drawTexture(*tex, RectF{8, 0, 8, 8},
+                            Quad{{{100, 40}, {90 + at(3), 40}, {90 + at(3), 60}, {100, 60}}},
+                            {1, 0.5f, 1, 1});  // flipped, stretched
+        canvas->setClip(engine::RectI{0, 80, 30 + static_cast<int>(at(4)), 30});
+        canvas->drawTexture(*tex, whole, rect(2, 86 - at(4), 26, 110 - at(4)), {0.5f, 1, 1, 1});  // clipped
+        canvas->setClip(std::nullopt);
+        canvas->drawLine({60, 100}, {80 - at(5), 120}, 2, {1, 1, 0, 1});  // a slanted fill
+        canvas->endFrame();
+    }
+    EXPECT_GT(canvas->partialFrames(), 10);
+    EXPECT_EQ(canvas->redrawMismatches(), 0);
 }
 
 TEST_F(SdlCanvasTest, ATextureTurnedByAnEighthCoversADiamond) {

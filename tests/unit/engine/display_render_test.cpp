@@ -103,6 +103,25 @@ TEST_F(DisplayRender, ImagesAreReadOnceAndTheDoubleSizeFileServesLargeScales) {
     EXPECT_EQ(h.canvas().loads["img/a.png"], 1);
 }
 
+TEST_F(DisplayRender, AReleasedImageFreesItsPixelsAndReadsItsFileAgainWhenShown) {
+    h.canvas().files = {{"img/a.png", {10, 10}}};
+    auto& g = h.rt.stage().create<Group>();
+    auto& a = g.create<Image>(h.gfx(), "img/a.png", 30, 30);
+    h.step();
+    std::weak_ptr<const Texture> pixels = h.gfx().image("img/a.png").texture;
+    g.alpha = 0;
+    a.releasePixels();
+    h.run(100);
+    EXPECT_TRUE(pixels.expired());  // neither the image nor the cache holds them
+    EXPECT_EQ(h.canvas().loads["img/a.png"], 1);
+    EXPECT_FLOAT_EQ(a.width(), 30);
+
+    g.alpha = 1;
+    h.step();
+    EXPECT_EQ(h.canvas().texturesOf("img/a.png").size(), 1u);
+    EXPECT_EQ(h.canvas().loads["img/a.png"], 2);
+}
+
 TEST_F(DisplayRender, AMissingImageWarnsOnceAndDrawsNothing) {
     const std::string warning = "WARNING: Failed to find image 'gone.png'";
     const size_t before = core::consoleLineCount();

@@ -188,28 +188,35 @@ TEST(IoFiles, DocumentsFolderWithoutAnyHomeFallsBackWithOneLine) {
 }
 
 TEST(IoFiles, ResourceFolderIsTheFirstCandidateHoldingTheMarker) {
-    // Layout: <tmp>/app/bin is the executable's folder, <tmp>/source/res the source tree's.
-    enum Where { None = 0, BesideExe = 1, AboveExe = 2, Source = 4 };
+    // Layout: <tmp>/app/bin is the executable's folder, <tmp>/app/share/algebra-frothwell an
+    // installed prefix's resources, <tmp>/source/res the source tree's.
+    enum Where { None = 0, BesideExe = 1, Installed = 2, AboveExe = 4, Source = 8 };
     struct Case {
         int marked;       // candidates holding res_algebra/
         int bare;         // candidates that exist without it
+        bool offerSource; // the source tree is passed (a build-tree executable)
         const char* want; // relative to <tmp>
         size_t lines;
     } cases[] = {
-        {BesideExe | AboveExe | Source, None, "app/bin/res", 0},
-        {AboveExe | Source, BesideExe, "app/res", 0},
-        {Source, BesideExe | AboveExe, "source/res", 0},
-        {None, BesideExe, "source/res", 1},
+        {BesideExe | Installed | AboveExe | Source, None, true, "app/bin/res", 0},
+        {Installed | AboveExe | Source, BesideExe, true, "app/share/algebra-frothwell", 0},
+        {AboveExe | Source, BesideExe | Installed, true, "app/res", 0},
+        {Source, BesideExe | AboveExe, true, "source/res", 0},
+        {None, BesideExe, true, "source/res", 1},
+        // An installed executable never falls back to the source tree, even when it exists.
+        {Source, None, false, "app/share/algebra-frothwell", 1},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string folders[] = {dir / "app/bin/res", dir / "app/res", dir / "source/res"};
-        for (int i = 0; i < 3; ++i) {
+        const std::string folders[] = {dir / "app/bin/res", dir / "app/share/algebra-frothwell",
+                                       dir / "app/res", dir / "source/res"};
+        for (int i = 0; i < 4; ++i) {
             if (c.marked & (1 << i)) std::filesystem::create_directories(folders[i] + "/res_algebra");
             if (c.bare & (1 << i)) std::filesystem::create_directories(folders[i]);
         }
         ConsoleCapture console;
-        EXPECT_EQ(findResourceFolder(dir / "app/bin", folders[2]), dir / c.want) << c.want;
+        EXPECT_EQ(findResourceFolder(dir / "app/bin", c.offerSource ? folders[3] : std::string()), dir / c.want)
+            << c.want;
         EXPECT_THAT(console.lines(), SizeIs(c.lines)) << c.want;
     }
 }
