@@ -24,6 +24,27 @@ void fillRounded(Canvas& canvas, const Affine& m, float w, float h, float r, Col
     }
     canvas.fillQuad(quadOf(m, {0, r, w, h - 2 * r}), color);
 }
+// The outline of a rounded rectangle: its four sides and each corner's arc as short
+// segments, fine enough at the canvas's scale that the arc reads as a curve.
+void strokeRounded(Canvas& canvas, const Affine& m, float w, float h, float r, float px, Color color) {
+    r = std::min(r, std::min(w, h) / 2);
+    const int steps = std::clamp(static_cast<int>(std::ceil(r * m.lengthScale() / 3)), 2, 24);
+    constexpr float kQuarter = 1.5707964f;
+    // Corner centres and the angle each arc starts at, clockwise from the top-left.
+    const PointF centres[4] = {{r, r}, {w - r, r}, {w - r, h - r}, {r, h - r}};
+    const float starts[4] = {2 * kQuarter, 3 * kQuarter, 0, kQuarter};
+    PointF first{}, prev{};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i <= steps; ++i) {
+            const float a = starts[c] + kQuarter * static_cast<float>(i) / static_cast<float>(steps);
+            const PointF p = m.apply({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
+            if (c == 0 && i == 0) first = p;
+            else canvas.drawLine(prev, p, px, color);
+            prev = p;
+        }
+    }
+    canvas.drawLine(prev, first, px, color);
+}
 }  // namespace
 
 void Rect::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
@@ -34,7 +55,9 @@ void Rect::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
             canvas.fillQuad(quadOf(toPixels, localBounds()), faded(fill, opacity));
         }
     }
-    if (strokeWidth > 0 && stroke.a > 0) {
+    if (strokeWidth > 0 && stroke.a > 0 && cornerRadius > 0) {
+        strokeRounded(canvas, toPixels, w_, h_, cornerRadius, strokeWidth * toPixels.lengthScale(), faded(stroke, opacity));
+    } else if (strokeWidth > 0 && stroke.a > 0) {
         const Quad q = quadOf(toPixels, localBounds());
         const float px = strokeWidth * toPixels.lengthScale();
         for (int i = 0; i < 4; ++i) canvas.drawLine(q.p[i], q.p[(i + 1) % 4], px, faded(stroke, opacity));

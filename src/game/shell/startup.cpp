@@ -10,6 +10,7 @@
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
 #include "game/play/ctrans.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/screens.h"
 #include "game/shell/analytics.h"
 #include "game/shell/fonts.h"
@@ -84,6 +85,9 @@ void startUp(Platform& p) {
 
     // 11.
     rt.addKeyListener(onBackButtonClicked);
+    // Keyboard play and the focus ring; it takes the keys a screen uses before the
+    // developer keys (step 15) see them.
+    keyFocus::install(rt);
 
     // 12.
     max_speed = 10000;
