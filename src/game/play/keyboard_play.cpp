@@ -130,8 +130,8 @@ void KeyboardPlay::frame(int64_t now) {
     if (x - w / 2 < left) x = bubble->x + kBubbleRadius + kGap + w / 2;
     const float y = std::clamp(bubble->y, kBoxH, static_cast<float>(_H) - kBoxH);
     if (shaking_) {
-        const float left = static_cast<float>(shakeUntil_ - now) / static_cast<float>(kShakeMs);
-        x += 6 * left * static_cast<float>(std::sin(static_cast<double>(now) / 18.0));
+        const float rest = static_cast<float>(shakeUntil_ - now) / static_cast<float>(kShakeMs);
+        x += 6 * rest * static_cast<float>(std::sin(static_cast<double>(now) / 18.0));
     }
     g->x = x, g->y = y;
     text->fillColor = shaking_ ? kWrong : kInk;
