@@ -185,7 +185,14 @@ void loadGameData(engine::Files& files) {
 
 void loadGameData() { loadGameData(platform().files); }
 
+namespace {
+bool savingSuspended = false;
+}
+
+void suspendSaving(bool suspended) { savingSuspended = suspended; }
+
 bool saveGameData(engine::Files& files) {
+    if (savingSuspended) return true;
     return engine::replaceFileAtomically(files.documentsPath(gameDataFileName()), engine::encode(gameData));
 }
 

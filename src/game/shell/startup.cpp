@@ -13,6 +13,7 @@
 #include "game/screens/key_focus.h"
 #include "game/screens/screens.h"
 #include "game/shell/analytics.h"
+#include "game/shell/demo.h"
 #include "game/shell/fonts.h"
 #include "game/shell/splash.h"
 
@@ -108,6 +109,9 @@ void startUp(Platform& p) {
 
     // 15. The developer keys, in the desktop simulator only.
     if (p.simulator) rt.addKeyListener(devtools::keyIsPressed);
+
+    // The attract mode, when asked for; it waits for the home screen.
+    if (p.demo) demo::start(rt);
 }
 
 bool onBackButtonClicked(const engine::KeyEvent& e) {
