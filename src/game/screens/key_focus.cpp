@@ -89,6 +89,13 @@ void buildRing(engine::Runtime& rt) {
     s.ring = ring, s.outer = outer, s.inner = inner;
 }
 
+bool holdsFocus(const std::vector<engine::DisplayObject*>& targets) {
+    const engine::DisplayObject* f = state().focused.get();
+    for (const engine::DisplayObject* o : shown(targets))
+        if (o == f) return true;
+    return false;
+}
+
 KeyboardScreen* currentScreen(engine::Runtime& rt) {
     auto& scenes = rt.scenes();
     return dynamic_cast<KeyboardScreen*>(scenes.getScene(scenes.currentName()));
@@ -111,14 +118,14 @@ bool onKeyEvent(const engine::KeyEvent& e) {
     const std::string& k = e.keyName;
     if (k == "up" || k == "down" || k == "left" || k == "right") {
         const auto targets = screen->focusTargets();
-        // The first arrow shows where the focus is before moving it.
-        if (first || !s.focused.get()) current(targets);
+        // The first arrow on a screen shows where the focus is before moving it.
+        if (first || !holdsFocus(targets)) current(targets);
         else move(targets, k);
         return true;
     }
     if (isEnter(k) || k == "space") {
         const auto targets = screen->focusTargets();
-        if (first || !s.focused.get()) current(targets);
+        if (first || !holdsFocus(targets)) current(targets);
         else press(targets);
         return true;
     }
