@@ -24,26 +24,30 @@ void fillRounded(Canvas& canvas, const Affine& m, float w, float h, float r, Col
     }
     canvas.fillQuad(quadOf(m, {0, r, w, h - 2 * r}), color);
 }
-// The outline of a rounded rectangle: its four sides and each corner's arc as short
-// segments, fine enough at the canvas's scale that the arc reads as a curve.
-void strokeRounded(Canvas& canvas, const Affine& m, float w, float h, float r, float px, Color color) {
+// The outline of a rounded rectangle as one closed band: for each short step along the
+// path (the four sides and each corner's arc) a quad from the outer to the inner edge,
+// each sharing its edges with the next, so that the band has neither seams nor spikes.
+void strokeRounded(Canvas& canvas, const Affine& m, float w, float h, float r, float width, Color color) {
     r = std::min(r, std::min(w, h) / 2);
-    const int steps = std::clamp(static_cast<int>(std::ceil(r * m.lengthScale() / 3)), 2, 24);
+    const int steps = std::clamp(static_cast<int>(std::ceil(r * m.lengthScale() / 3)), 2, 32);
     constexpr float kQuarter = 1.5707964f;
     // Corner centres and the angle each arc starts at, clockwise from the top-left.
     const PointF centres[4] = {{r, r}, {w - r, r}, {w - r, h - r}, {r, h - r}};
     const float starts[4] = {2 * kQuarter, 3 * kQuarter, 0, kQuarter};
-    PointF first{}, prev{};
+    const float half = width / 2;
+    PointF firstOut{}, firstIn{}, prevOut{}, prevIn{};
     for (int c = 0; c < 4; ++c) {
         for (int i = 0; i <= steps; ++i) {
             const float a = starts[c] + kQuarter * static_cast<float>(i) / static_cast<float>(steps);
-            const PointF p = m.apply({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
-            if (c == 0 && i == 0) first = p;
-            else canvas.drawLine(prev, p, px, color);
-            prev = p;
+            const float nx = std::cos(a), ny = std::sin(a);
+            const PointF out = m.apply({centres[c].x + (r + half) * nx, centres[c].y + (r + half) * ny});
+            const PointF in = m.apply({centres[c].x + (r - half) * nx, centres[c].y + (r - half) * ny});
+            if (c == 0 && i == 0) firstOut = out, firstIn = in;
+            else canvas.fillQuad(Quad{{prevOut, out, in, prevIn}}, color);
+            prevOut = out, prevIn = in;
         }
     }
-    canvas.drawLine(prev, first, px, color);
+    canvas.fillQuad(Quad{{prevOut, firstOut, firstIn, prevIn}}, color);
 }
 }  // namespace
 
@@ -56,7 +60,7 @@ void Rect::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
         }
     }
     if (strokeWidth > 0 && stroke.a > 0 && cornerRadius > 0) {
-        strokeRounded(canvas, toPixels, w_, h_, cornerRadius, strokeWidth * toPixels.lengthScale(), faded(stroke, opacity));
+        strokeRounded(canvas, toPixels, w_, h_, cornerRadius, strokeWidth, faded(stroke, opacity));
     } else if (strokeWidth > 0 && stroke.a > 0) {
         const Quad q = quadOf(toPixels, localBounds());
         const float px = strokeWidth * toPixels.lengthScale();

@@ -13,7 +13,6 @@ namespace game::keyFocus {
 namespace {
 
 constexpr float kPad = 4;         // the ring stands this far outside the object
-constexpr float kMaxRadius = 16;  // corners: round objects get a round ring
 
 struct State {
     engine::Runtime* rt = nullptr;
@@ -61,7 +60,7 @@ void follow(int64_t now) {
     const float x0 = std::max(left, cx - w / 2), x1 = std::min(right, cx + w / 2);
     const float y0 = std::max(top, cy - h / 2), y1 = std::min(bottom, cy + h / 2);
     w = x1 - x0, h = y1 - y0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float r = std::min(kMaxRadius, std::min(w, h) / 2);
+    const float r = std::min(w, h) / 2;  // a pill round a slot, a circle round a bubble
     ring->x = cx, ring->y = cy;
     if (auto* outer = s.outer.get()) {
         outer->setSize(w + 4, h + 4);
@@ -83,7 +82,7 @@ void buildRing(engine::Runtime& rt) {
     auto& outer = ring.create<engine::Rect>(10, 10, engine::Color{1, 1, 1, 0});
     outer.stroke = {1, 1, 1, 1};
     outer.strokeWidth = 4;
-    auto& inner = ring.create<engine::Rect>(10, 10, engine::Color{1, 1, 1, 0.12f});
+    auto& inner = ring.create<engine::Rect>(10, 10, engine::Color{1, 1, 1, 0});
     inner.stroke = focusColor();
     inner.strokeWidth = 2.5f;
     s.ring = ring, s.outer = outer, s.inner = inner;

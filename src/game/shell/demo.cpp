@@ -18,11 +18,13 @@
 namespace game::demo {
 namespace {
 
-// The hand, in ms and percent.
-constexpr int64_t kReactMin = 500, kReactMax = 1400;   // a bubble shows → it is selected
-constexpr int64_t kThinkMin = 700, kThinkMax = 2300;   // selected → answered
-constexpr int kRightPercent = 85;                      // answers that are right
-constexpr int kEscapePercent = 10;                     // bubbles left to escape
+// The hand, in ms and percent. Its moments are for the slowest rise (13 s) and shrink
+// with the rise time, so that the fast levels stay winnable.
+constexpr int64_t kReactMin = 450, kReactMax = 1200;   // a bubble shows → it is selected
+constexpr int64_t kThinkMin = 600, kThinkMax = 1900;   // selected → answered
+constexpr double kSlowestRise = 13000;
+constexpr int kRightPercent = 88;                      // answers that are right
+constexpr int kEscapePercent = 8;                      // bubbles left to escape
 constexpr int64_t kMenuPause = 1300;                   // between two taps on the menus
 constexpr int64_t kPopupPause = 3000;                  // the end-of-level popup is read
 
@@ -59,6 +61,11 @@ State& state() {
 }
 
 int64_t draw(int64_t lo, int64_t hi) { return core::rng().range(lo, hi); }
+// A human-like moment between lo and hi, at the pace of the level's rise time.
+int64_t moment(int64_t lo, int64_t hi) {
+    const double pace = std::clamp(speed_bubble / kSlowestRise, 0.4, 1.0);
+    return static_cast<int64_t>(static_cast<double>(draw(lo, hi)) * pace);
+}
 bool chance(int percent) { return draw(1, 100) <= percent; }
 
 bool shown(const engine::DisplayObject* o) {
@@ -104,7 +111,7 @@ void play(GameScreen& g, int64_t now) {
         const bool now_in = std::find(inPlay.begin(), inPlay.end(), b) != inPlay.end();
         if (now_in && !w.inPlay) {  // it has just come into view
             w.leave = chance(kEscapePercent);
-            w.selectAt = now + draw(kReactMin, kReactMax);
+            w.selectAt = now + moment(kReactMin, kReactMax);
         }
         w.inPlay = now_in;
     }
@@ -113,7 +120,7 @@ void play(GameScreen& g, int64_t now) {
             const BubbleWatch& w = s.bubbles[static_cast<size_t>(b - 1)];
             if (w.leave || now < w.selectAt) continue;
             g.bubbleClick(b);
-            s.answerAt = now + draw(kThinkMin, kThinkMax);
+            s.answerAt = now + moment(kThinkMin, kThinkMax);
             return;
         }
         return;
@@ -126,7 +133,7 @@ void play(GameScreen& g, int64_t now) {
         if (slot >= right) ++slot;
     }
     tap("slot" + std::to_string(slot));
-    s.answerAt = now + draw(kThinkMin, kThinkMax);  // a wrong answer: think again
+    s.answerAt = now + moment(kThinkMin, kThinkMax);  // a wrong answer: think again
 }
 
 void step(int64_t now) {
