@@ -690,7 +690,7 @@ void GameScreen::dumpState(nlohmann::json& out) const {
                                  {"translatedText1", w->value("translatedText1", nlohmann::json())}});
     out["items"] = std::move(items);
     out["entry"] = keys_.entry();
-    out["focus"] = keyFocus::focusedName();
+    keyFocus::dumpFocus(out);
 }
 
 }  // namespace game

@@ -158,8 +158,8 @@ void CategoryScreen::hide(engine::Phase phase) {
 void CategoryScreen::dumpState(nlohmann::json& out) const {
     const slideView::SlideView* pager = pager_.get();
     out = {{"page", pager ? nlohmann::json(pager->currentPage()) : nlohmann::json(nullptr)},
-           {"pages", pager ? pager->pageCount() : static_cast<int>(pages_.size())},
-           {"focus", keyFocus::focusedName()}};
+           {"pages", pager ? pager->pageCount() : static_cast<int>(pages_.size())}};
+    keyFocus::dumpFocus(out);
 }
 
 std::vector<engine::DisplayObject*> CategoryScreen::focusTargets() {

@@ -196,7 +196,7 @@ void HomeScreen::show(engine::Phase phase) {
     showSoundFace();
 }
 
-void HomeScreen::dumpState(nlohmann::json& out) const { out = {{"focus", keyFocus::focusedName()}}; }
+void HomeScreen::dumpState(nlohmann::json& out) const { keyFocus::dumpFocus(out); }
 
 std::vector<engine::DisplayObject*> HomeScreen::focusTargets() {
     return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get()};

@@ -18,7 +18,7 @@ public:
     void create() override;
     void show(engine::Phase phase) override;
     void destroy() override;
-    // {"focus": the name of the object in the focus ring, or ""}
+    // null, or {"focus": ...} once a key has been pressed
     void dumpState(nlohmann::json& out) const override;
     std::vector<engine::DisplayObject*> focusTargets() override;
 

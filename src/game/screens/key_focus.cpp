@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
 #include "engine/runtime.h"
@@ -206,6 +208,12 @@ std::string focusedName() {
 }
 
 engine::Color focusColor() { return {0.97f, 0.55f, 0.08f, 1}; }
+
+void dumpFocus(nlohmann::json& out) {
+    if (!inUse()) return;
+    if (!out.is_object()) out = nlohmann::json::object();
+    out["focus"] = focusedName();
+}
 
 bool isEnter(std::string_view key) { return key == "return" || key == "enter" || key == "keypad enter"; }
 

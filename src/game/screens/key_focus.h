@@ -14,6 +14,8 @@
 // moves, and is drawn with vector outlines at the window's pixel scale. Nothing of it
 // shows before the first key press: a touch-only player never sees it.
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +67,9 @@ void focus(engine::DisplayObject* obj);
 
 // The name of the object in focus while the ring shows it, else empty.
 std::string focusedName();
+// Adds `focus` (focusedName) to a screen's dump state once a key has been pressed, so
+// that the dump of a touch-only run is as it was.
+void dumpFocus(nlohmann::json& out);
 
 // The warm orange of the ring's line and of the answer entry's frame.
 engine::Color focusColor();

@@ -153,7 +153,8 @@ void LevelScreen::hide(engine::Phase phase) {
 }
 
 void LevelScreen::dumpState(nlohmann::json& out) const {
-    out = {{"levelTable", levelTable}, {"focus", keyFocus::focusedName()}};
+    out = {{"levelTable", levelTable}};
+    keyFocus::dumpFocus(out);
 }
 
 std::vector<engine::DisplayObject*> LevelScreen::focusTargets() {
