@@ -29,11 +29,7 @@ State& state() {
     return s;
 }
 
-bool shownUpwards(const engine::DisplayObject& o) {
-    for (const engine::DisplayObject* p = &o; p; p = p->parent())
-        if (!p->isVisible) return false;
-    return o.effectiveAlpha() > 0;
-}
+bool shownUpwards(const engine::DisplayObject& o) { return isShown(&o); }
 
 engine::PointF centre(const engine::DisplayObject& o) {
     const engine::RectF b = o.contentBounds();
@@ -145,6 +141,13 @@ void install(engine::Runtime& rt) {
 }
 
 bool inUse() { return state().inUse; }
+
+bool isShown(const engine::DisplayObject* obj) {
+    if (!obj) return false;
+    for (const engine::DisplayObject* p = obj; p; p = p->parent())
+        if (!p->isVisible) return false;
+    return obj->effectiveAlpha() > 0;
+}
 
 std::vector<engine::DisplayObject*> shown(const std::vector<engine::DisplayObject*>& targets) {
     std::vector<engine::DisplayObject*> out;

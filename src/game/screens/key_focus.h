@@ -45,6 +45,9 @@ void install(engine::Runtime& rt);
 // Whether a key has been pressed in this run.
 bool inUse();
 
+// Whether `obj` is visible all the way up and not transparent.
+bool isShown(const engine::DisplayObject* obj);
+
 // The shown targets among `targets`: visible all the way up, not transparent, with
 // their centre on the visible screen.
 std::vector<engine::DisplayObject*> shown(const std::vector<engine::DisplayObject*>& targets);

@@ -14,6 +14,7 @@
 #include "game/platform.h"
 #include "game/play/game_screen.h"
 #include "game/screens/category_screen.h"
+#include "game/screens/key_focus.h"
 
 namespace game::demo {
 namespace {
@@ -68,17 +69,11 @@ int64_t moment(int64_t lo, int64_t hi) {
 }
 bool chance(int percent) { return draw(1, 100) <= percent; }
 
-bool shown(const engine::DisplayObject* o) {
-    for (const engine::DisplayObject* p = o; p; p = p->parent())
-        if (!p->isVisible) return false;
-    return o && o->effectiveAlpha() > 0;
-}
-
 // A touch at the centre of the named object, as a finger would give it.
 bool tap(const std::string& name) {
     State& s = state();
     engine::DisplayObject* o = s.rt->findByName(name);
-    if (!shown(o)) return false;
+    if (!keyFocus::isShown(o)) return false;
     s.injecting = true;
     s.rt->injectTap(*o);
     s.injecting = false;
