@@ -67,6 +67,7 @@ def first_input_ends_it(exe):
         check(d["scene"] == "home", f"{action} after {after} ms ({before['scene']}): home, not {d['scene']}")
         check("demo: ended by the player" in d["console"], f"{action}: the demo ended")
         check(all(t["group"] != "main" for t in d["tweens"]), f"{action}: no bubble rises on")
+        check(d["gameData"] == json.loads(progress_bytes(g)), f"{action}: the player's record is back")
         # The touch or key did nothing else: home is not left, no alert.
         live.send("touch ended 400 300", "wait 1000")
         d = live.dump()

@@ -46,6 +46,7 @@ struct BubbleWatch {
 struct State {
     engine::Runtime* rt = nullptr;
     bool running = false;
+    bool ending = false;        // on the way home; the record comes back once there
     bool injecting = false;     // the demo's own taps pass the filter
     bool swallowing = false;    // the rest of the touch that ended the demo
     Saved saved;
@@ -131,10 +132,14 @@ void play(GameScreen& g, int64_t now) {
     s.answerAt = now + moment(kThinkMin, kThinkMax);  // a wrong answer: think again
 }
 
+void restore();
+
 void step(int64_t now) {
     State& s = state();
-    if (!s.running || !s.rt) return;
+    if (!s.rt) return;
     auto& scenes = s.rt->scenes();
+    if (s.ending && scenes.currentName() == "home" && !scenes.isFading()) restore();
+    if (!s.running) return;
     if (scenes.isFading() || now < s.nextAt) return;
     const std::string& scene = scenes.currentName();
     if (scene == "game") {
@@ -168,9 +173,12 @@ void unlockAll(engine::Json& record) {
     }
 }
 
-void end() {
+// Once the player is on the home screen: the record and the globals as they were, and
+// saving on again. Until then the demo's level may still end under its fade-out (a last
+// pop, a popup), and whatever it writes goes to the demo's copy, which is never saved.
+void restore() {
     State& s = state();
-    s.running = false;
+    s.ending = false;
     gameData = std::move(s.saved.record);
     category_no = s.saved.categoryNo;
     CurrentCategory = s.saved.currentCategory;
@@ -180,13 +188,22 @@ void end() {
     levelTable = s.saved.levelTable;
     suspendSaving(false);
     core::print("demo: ended by the player");
+}
+
+void end() {
+    State& s = state();
+    s.running = false;
+    s.ending = true;
     auto& p = platform();
     if (!flagField(gameData, "isMute")) {  // the menu music, as on coming home from a level
         p.audio.pause(natureMusicChannel);
         p.audio.resume(backgroundMusicChannel);
     }
     auto& scenes = s.rt->scenes();
-    if (scenes.currentName() != "home") scenes.gotoScene("home", engine::Effect::Fade, 50);
+    if (scenes.currentName() != "home") {
+        scenes.gotoScene("home", engine::Effect::Fade, 50);
+        scenes.removeScene("game");  // nothing of the demo's level goes on under home
+    }
 }
 
 bool filter(const engine::InputNotice& n) {
