@@ -29,8 +29,6 @@ State& state() {
     return s;
 }
 
-bool shownUpwards(const engine::DisplayObject& o) { return isShown(&o); }
-
 engine::PointF centre(const engine::DisplayObject& o) {
     const engine::RectF b = o.contentBounds();
     return {b.x + b.w / 2, b.y + b.h / 2};
@@ -39,18 +37,16 @@ engine::PointF centre(const engine::DisplayObject& o) {
 bool isShift(std::string_view key) { return key == "left shift" || key == "right shift" || key == "shift"; }
 
 // The ring follows the object in focus every frame; hidden while there is none.
-void follow(int64_t now) {
+void follow() {
     State& s = state();
     engine::Group* ring = s.ring.get();
     if (!ring) return;
     engine::DisplayObject* o = s.focused.get();
-    const bool show = s.inUse && o && shownUpwards(*o);
+    const bool show = s.inUse && o && isShown(o);
     ring->isVisible = show;
     if (!show) return;
     const engine::RectF b = o->contentBounds();
-    // A slow, small breath, so that the eye finds the ring.
-    const float breath = 1.5f * static_cast<float>(std::sin(static_cast<double>(now) / 180.0));
-    float w = b.w + 2 * (kPad + breath), h = b.h + 2 * (kPad + breath);
+    float w = b.w + 2 * kPad, h = b.h + 2 * kPad;
     float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     // Kept on the visible screen: the answer slots reach almost to its edges.
     const float left = static_cast<float>(_X) + 3, right = static_cast<float>(_W - _X) - 3;
@@ -137,7 +133,7 @@ void install(engine::Runtime& rt) {
     s.rt = &rt;
     buildRing(rt);
     rt.addKeyListener(onKeyEvent);
-    rt.addEnterFrame(follow, engine::Handle<engine::Trackable>(*s.ring.get()));
+    rt.addEnterFrame([](int64_t) { follow(); }, engine::Handle<engine::Trackable>(*s.ring.get()));
 }
 
 bool inUse() { return state().inUse; }
@@ -154,7 +150,7 @@ std::vector<engine::DisplayObject*> shown(const std::vector<engine::DisplayObjec
     const float left = static_cast<float>(_X), top = static_cast<float>(_Y);
     const float right = static_cast<float>(_W - _X), bottom = static_cast<float>(_H - _Y);
     for (engine::DisplayObject* o : targets) {
-        if (!o || !shownUpwards(*o)) continue;
+        if (!o || !isShown(o)) continue;
         const engine::PointF c = centre(*o);
         if (c.x < left || c.x > right || c.y < top || c.y > bottom) continue;
         out.push_back(o);
@@ -201,13 +197,13 @@ bool press(const std::vector<engine::DisplayObject*>& targets) {
 
 void focus(engine::DisplayObject* obj) {
     state().focused = engine::Handle<engine::DisplayObject>(obj);
-    follow(state().rt ? state().rt->now() : 0);
+    follow();
 }
 
 std::string focusedName() {
     const State& s = state();
     const engine::DisplayObject* o = s.focused.get();
-    return s.inUse && o && shownUpwards(*o) ? o->name : std::string();
+    return s.inUse && o && isShown(o) ? o->name : std::string();
 }
 
 engine::Color focusColor() { return {0.97f, 0.55f, 0.08f, 1}; }
