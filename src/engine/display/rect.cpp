@@ -35,16 +35,23 @@ void strokeRounded(Canvas& canvas, const Affine& m, float w, float h, float r, f
     const PointF centres[4] = {{r, r}, {w - r, r}, {w - r, h - r}, {r, h - r}};
     const float starts[4] = {2 * kQuarter, 3 * kQuarter, 0, kQuarter};
     const float half = width / 2;
+    // An opaque band reaches a little into the next quad, so that no pixel along a
+    // shared edge is left out by the rasteriser; a translucent one must not overlap.
+    const float reach = color.a >= 1 ? 0.6f / std::max(m.lengthScale(), 1e-3f) : 0.f;
     PointF firstOut{}, firstIn{}, prevOut{}, prevIn{};
     for (int c = 0; c < 4; ++c) {
         for (int i = 0; i <= steps; ++i) {
             const float a = starts[c] + kQuarter * static_cast<float>(i) / static_cast<float>(steps);
             const float nx = std::cos(a), ny = std::sin(a);
-            const PointF out = m.apply({centres[c].x + (r + half) * nx, centres[c].y + (r + half) * ny});
-            const PointF in = m.apply({centres[c].x + (r - half) * nx, centres[c].y + (r - half) * ny});
+            // The point pushed on along the path (the tangent is (-ny, nx)).
+            const float ex = centres[c].x - ny * reach, ey = centres[c].y + nx * reach;
+            const PointF out = m.apply({ex + (r + half) * nx, ey + (r + half) * ny});
+            const PointF in = m.apply({ex + (r - half) * nx, ey + (r - half) * ny});
+            const PointF atOut = m.apply({centres[c].x + (r + half) * nx, centres[c].y + (r + half) * ny});
+            const PointF atIn = m.apply({centres[c].x + (r - half) * nx, centres[c].y + (r - half) * ny});
             if (c == 0 && i == 0) firstOut = out, firstIn = in;
             else canvas.fillQuad(Quad{{prevOut, out, in, prevIn}}, color);
-            prevOut = out, prevIn = in;
+            prevOut = atOut, prevIn = atIn;
         }
     }
     canvas.fillQuad(Quad{{prevOut, firstOut, firstIn, prevIn}}, color);

@@ -182,7 +182,7 @@ TEST_F(DisplayRender, ARoundedOutlineIsOneClosedBandAlongTheCorners) {
     auto& r = h.rt.stage().create<Rect>(100, 40, Color{1, 1, 1, 0});
     r.anchorX = r.anchorY = 0;
     r.cornerRadius = 10;
-    r.stroke = {1, 0, 0, 1};
+    r.stroke = {1, 0, 0, 0.5f};  // translucent: the quads must neither gap nor overlap
     r.strokeWidth = 4;
     h.step();
     const auto& d = h.canvas().draws;
