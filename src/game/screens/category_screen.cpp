@@ -170,9 +170,7 @@ std::vector<engine::DisplayObject*> CategoryScreen::focusTargets() {
 }
 
 bool CategoryScreen::onKey(const engine::KeyEvent& e) {
-    const int step = e.keyName == "page down" || e.keyName == "pagedown" ? 1
-                     : e.keyName == "page up" || e.keyName == "pageup"   ? -1
-                                                                        : 0;
+    const int step = e.keyName == "pagedown" ? 1 : e.keyName == "pageup" ? -1 : 0;
     if (!step) return false;
     if (auto* pager = pager_.get(); pager && !leaving_ && pager->turn(step))
         keyFocus::focus(nullptr);  // the next arrow starts on the new page
