@@ -7,6 +7,9 @@
 //                       renderer; "cpu_ms_median" and "cpu_ms_p99" are the CPU time of
 //                       the single frames, "allocs/frame" the heap allocations of a
 //                       steady frame (the goal is 0).
+//   BM_DemoTenMinutes   ten minutes of the demo (--demo) per iteration: the game playing
+//                       by itself through the menus and levels, misses and all;
+//                       "speedup" is game time over wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,13 +59,13 @@ struct App {
         return o;
     }
     // `draw`: every frame drawn, as in a window; otherwise as `--headless` runs.
-    explicit App(bool draw) : backend(options(draw)) {
+    explicit App(bool draw, bool demo = false) : backend(options(draw)) {
         std::filesystem::remove_all(docs);
         std::filesystem::create_directories(docs);
         core::rng().seed(3);
         runtime.addFrameService([this](int64_t now) { audio.update(now); });
         platform.reset(new game::Platform{backend, runtime, files, audio, http, backend.deviceInfo(), "bench",
-                                          false, "127.0.0.1:9"});
+                                          false, "127.0.0.1:9", demo});
         game::startGame(*platform);
         runtime.start();
         start = backend.nowMs();
@@ -128,6 +131,18 @@ void BM_AutoplayLevel1(benchmark::State& state) {
     state.counters["won"] = won;
 }
 BENCHMARK(BM_AutoplayLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_DemoTenMinutes(benchmark::State& state) {
+    App app(false, true);
+    double gameMs = 0;
+    for (auto _ : state) {
+        const int64_t t0 = app.backend.nowMs();
+        app.run(10 * 60 * 1000);
+        gameMs += static_cast<double>(app.backend.nowMs() - t0);
+    }
+    state.counters["speedup"] = benchmark::Counter(gameMs / 1000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DemoTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_FrameDuringWave(benchmark::State& state) {
     App app(true);

@@ -103,7 +103,7 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     connectServices(runtime, audio, http);
 
     game::Platform platform{*backend, runtime, files, audio, http, backend->deviceInfo(),
-                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost};
+                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo};
     game::startGame(platform);
     runtime.start();
 

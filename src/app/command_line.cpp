@@ -41,6 +41,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--simulator") {
             cl.simulator = true;
+        } else if (a == "--demo") {
+            cl.demo = true;
         } else if (a == "--version") {
             cl.showVersion = true;
         } else if (a == "--help" || a == "-h") {
@@ -84,6 +86,7 @@ std::string usageText() {
            "  --lang CODE             device language as the system reports it, e.g. es-ES\n"
            "  --platform NAME         platform name that device information reports\n"
            "  --simulator             run as the desktop simulator (developer tools)\n"
+           "  --demo                  play by itself until a touch or a key (nothing is saved)\n"
            "  --screen WxH            window or headless surface in pixels (default 960x640)\n"
            "  --analytics-host HOST[:PORT]  usage-analytics collection host\n"
            "  --version               print the version\n"

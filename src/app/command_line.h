@@ -16,6 +16,7 @@ struct CommandLine {
     std::string language;            // --lang CODE, as the system would report it
     std::string platform;            // --platform NAME
     bool simulator = false;          // --simulator
+    bool demo = false;               // --demo
     int screenWidth = 960;           // --screen WxH
     int screenHeight = 640;
     std::string analyticsHost;       // --analytics-host HOST[:PORT]

@@ -68,10 +68,7 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         case K::TapName: {
             engine::DisplayObject* obj = rt.findByName(c.name);
             if (!obj) return "no object named '" + c.name + "' is shown";
-            const engine::RectF b = obj->contentBounds();
-            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-            rt.injectTouch(engine::TouchPhase::Began, cx, cy);
-            rt.injectTouch(engine::TouchPhase::Ended, cx, cy);
+            rt.injectTap(*obj);
             return "";
         }
         case K::TapPoint:

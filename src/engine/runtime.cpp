@@ -174,6 +174,10 @@ void Runtime::resume() {
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
     if (suspended_) return;
     DispatchScope scope;
+    notice_.key = false;
+    notice_.phase = phase;
+    notice_.keyName.clear();
+    if (filters_.dispatch(notice_)) return;
     if (topAlert()) {
         touches_.dispatch(*alerts_, phase, x, y, now());
         return;
@@ -189,6 +193,10 @@ void Runtime::dispatchKey(const std::string& name, bool down) {
         if (down) backend_.toggleFullscreen();
         return;
     }
+    notice_.key = true;
+    notice_.keyName = name;
+    notice_.down = down;
+    if (filters_.dispatch(notice_)) return;
     if (AlertDialog* alert = topAlert()) {
         // Enter chooses the last button (the one a phone shows as the default).
         if (down && (name == "enter" || name == "return")) alert->answer(static_cast<int>(alert->buttons().size()));
@@ -326,6 +334,13 @@ void Runtime::injectKey(const std::string& name, bool down) {
         DispatchScope scope;
         dispatchKey(name, down);
     });
+}
+
+void Runtime::injectTap(const DisplayObject& obj) {
+    const RectF b = obj.contentBounds();
+    const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    injectTouch(TouchPhase::Began, cx, cy);
+    injectTouch(TouchPhase::Ended, cx, cy);
 }
 
 void Runtime::injectWheel(float contentX, float contentY, float notches) {

@@ -49,6 +49,14 @@ struct LifecycleEvent {
     LifecycleType type;
 };
 
+// What an input filter sees of a touch or a key before anything else does.
+struct InputNotice {
+    bool key = false;          // a key event, else a touch
+    TouchPhase phase{};        // touches
+    std::string keyName;       // keys
+    bool down = false;         // keys
+};
+
 struct AlertInfo {
     std::string title, message;
     std::vector<std::string> buttons;
@@ -59,6 +67,7 @@ public:
     using FrameFn = std::function<void(int64_t now)>;
     using KeyFn = std::function<bool(const KeyEvent&)>;  // true = consumed
     using LifecycleFn = std::function<void(const LifecycleEvent&)>;
+    using InputFilterFn = std::function<bool(const InputNotice&)>;  // true = swallowed
 
     explicit Runtime(Backend& backend, float contentWidth = 480, float contentHeight = 320);
     ~Runtime();
@@ -92,6 +101,10 @@ public:
     // Runtime-level touch listeners get the touches no display object handled.
     ListenerId addTouchListener(DisplayObject::TouchFn fn) { return touches_.addListener(std::move(fn)); }
     bool removeTouchListener(ListenerId id) { return touches_.removeListener(id); }
+    // Input filters see every touch and key (F11 aside) before alerts, display objects
+    // and key listeners; one that returns true swallows the event.
+    ListenerId addInputFilter(InputFilterFn fn) { return filters_.add(std::move(fn)); }
+    bool removeInputFilter(ListenerId id) { return filters_.remove(id); }
     // Work done every frame before timers (the audio and HTTP layers hook in here).
     ListenerId addFrameService(FrameFn fn) { return services_.add(std::move(fn)); }
     bool removeFrameService(ListenerId id) { return services_.remove(id); }
@@ -152,6 +165,8 @@ public:
     void injectTouch(TouchPhase phase, float contentX, float contentY);
     void injectKey(const std::string& name, bool down);
     void injectWheel(float contentX, float contentY, float notches);
+    // A touch that begins and ends at the centre of `obj` (as a finger tapping it).
+    void injectTap(const DisplayObject& obj);
     void injectLifecycle(LifecycleType type);
 
 private:
@@ -175,6 +190,8 @@ private:
     ListenerList<FrameFn> enterFrame_, services_;
     ListenerList<KeyFn> keys_;
     ListenerList<LifecycleFn> lifecycle_;
+    ListenerList<InputFilterFn> filters_;
+    InputNotice notice_;
     PlatformEvent event_;  // reused, so that polling allocates nothing
     KeyEvent key_;
     AlertStyle alertStyle_;

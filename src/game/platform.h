@@ -24,6 +24,7 @@ struct Platform {
     std::string deviceId;         // kept in the documents folder, never a hardware serial
     bool simulator = false;       // the desktop simulator (developer tools on)
     std::string analyticsHost;    // HOST[:PORT] of the usage-analytics collector
+    bool demo = false;            // --demo: the game plays by itself until a touch or key
 };
 
 }  // namespace game

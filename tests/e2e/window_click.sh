@@ -2,7 +2,7 @@
 # Opens the game in a real window on a virtual X display, checks that the window shows
 # something, waits for the home screen, clicks its sound toggle and checks that the click
 # changed the picture, reached the game (the mute state is saved) and that the game is
-# still running.
+# still running; then turns the sound on again with the keyboard alone.
 #
 #   tests/e2e/window_click.sh path/to/algebra-frothwell
 #
@@ -138,7 +138,17 @@ above "$sd_after" "$blank_limit" || fail "the window went blank after the click 
 [ "$changed" -gt 0 ] || fail "the click changed nothing on screen"
 # The toggle saved the mute state at once.
 grep -q '"isMute":true' "$progress" || fail "the click on the sound toggle did not mute: $(cat "$progress")"
+# The keyboard: the first arrow shows the focus ring on START, Down moves it to the sound
+# toggle (muted now), and Return taps it: the sound is on again, and saved.
+xdotool key --window "$window" Down || fail "cannot press a key"
+sleep 0.2
+xdotool key --window "$window" Down
+sleep 0.2
+xdotool key --window "$window" Return
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game exited after the keys"
+grep -q '"isMute":false' "$progress" || fail "Down, Down, Return on home did not unmute: $(cat "$progress")"
 if [ "$idle" -gt 0 ]; then
     echo "window_click: note: the picture also moves by itself ($idle px in a second)"
 fi
-echo "window_click: ok (window ${WIDTH}x${HEIGHT}, spread $sd, $changed px changed after the click, $idle px without)"
+echo "window_click: ok (window ${WIDTH}x${HEIGHT}, spread $sd, $changed px changed after the click, $idle px without; the keys unmuted)"

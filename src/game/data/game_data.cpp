@@ -162,7 +162,15 @@ void loadGameData(engine::Files& files) {
 
 void loadGameData() { loadGameData(platform().files); }
 
+namespace {
+bool savingSuspended = false;
+}
+
+void suspendSaving(bool suspended) { savingSuspended = suspended; }
+
 bool saveGameData(engine::Files& files) {
+    // The demo plays on a record in memory: nothing of it is saved.
+    if (savingSuspended) return true;
     const std::string path = files.documentsPath(gameDataFileName());
     if (path == unreadablePath) {
         if (!unreadableSaidSaving)

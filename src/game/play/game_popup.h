@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
@@ -43,6 +44,10 @@ public:
     void hide();
 
     bool shown() const;
+    // Acts as a tap on button `which` (0 left, 1 right, 2 middle) would.
+    void press(int which) { tapped(which); }
+    // The left, middle and right buttons, for the keyboard's focus.
+    std::vector<engine::DisplayObject*> buttons() const { return {left_.get(), middle_.get(), right_.get()}; }
     engine::Group* group() const { return group_.get(); }
 
 private:

@@ -185,6 +185,7 @@ void GameScreen::create() {
     buildTop();
     for (int i = 0; i < bubbleCount(); ++i) buildBubble(i);
     popup_.build(view());
+    keys_.build(view());
     itemOrder_ = plan::freshItemOrder();
     plan::shuffleList(itemOrder_, core::rng());
 }
@@ -701,6 +702,59 @@ void GameScreen::dumpState(nlohmann::json& out) const {
                 items.push_back({{"mainText", w->value("mainText", nlohmann::json())},
                                  {"translatedText1", w->value("translatedText1", nlohmann::json())}});
     out["items"] = std::move(items);
+    out["entry"] = keys_.entry();
+    keyFocus::dumpFocus(out);
+}
+
+}  // namespace game
+
+// --- What keyboard play and the demo read ---
+
+namespace game {
+
+std::vector<engine::DisplayObject*> GameScreen::focusTargets() {
+    if (!popupKind_.empty()) return popup_.buttons();
+    std::vector<engine::DisplayObject*> out;
+    for (const auto& s : slots_) out.push_back(s.get());
+    return out;
+}
+
+std::vector<int> GameScreen::bubblesInPlay() const {
+    std::vector<int> out;
+    if (!playing()) return out;
+    for (int i = 1; i <= bubbleCount(); ++i) {
+        const Bubble& b = bubbles_[static_cast<size_t>(i - 1)];
+        const engine::Group* g = b.group.get();
+        const engine::Sprite* s = b.sprite.get();
+        if (bubbleDone_[static_cast<size_t>(i - 1)] || !b.touchable || !g || !s || !g->isVisible || s->alpha <= 0) continue;
+        if (g->y - kBubbleSide / 2 >= H() || g->y + kBubbleSide / 2 <= 0) continue;  // not in view
+        out.push_back(i);
+    }
+    std::stable_sort(out.begin(), out.end(), [this](int a, int b) {
+        return bubbles_[static_cast<size_t>(a - 1)].group->y > bubbles_[static_cast<size_t>(b - 1)].group->y;
+    });
+    return out;
+}
+
+engine::DisplayObject* GameScreen::bubbleObject(int bubble) const {
+    if (bubble < 1 || bubble > bubbleCount()) return nullptr;
+    return bubbles_[static_cast<size_t>(bubble - 1)].group.get();
+}
+
+int GameScreen::slotShowing(const core::Decimal& number) const {
+    for (size_t k = 0; k < slotLabels_.size(); ++k)
+        if (const auto* l = slotLabels_[k].get())
+            if (const auto shown = shownNumber(l->text()); shown && *shown == number) return static_cast<int>(k + 1);
+    return 0;
+}
+
+int GameScreen::rightSlot(int bubble) const {
+    if (bubble < 1 || static_cast<size_t>(bubble) > waveItems_.size()) return 0;
+    const int item = waveItems_[static_cast<size_t>(bubble - 1)];
+    if (level_ > 2) return item;
+    for (size_t k = 0; k < slotItems_.size(); ++k)
+        if (slotItems_[k] == item) return static_cast<int>(k + 1);
+    return 0;
 }
 
 }  // namespace game

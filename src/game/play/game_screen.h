@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decimal.h"
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 #include "engine/display/sprite.h"
@@ -23,10 +24,12 @@
 #include "engine/ui/push_button.h"
 #include "game/play/ctrans.h"
 #include "game/play/game_popup.h"
+#include "game/play/keyboard_play.h"
+#include "game/screens/key_focus.h"
 
 namespace game {
 
-class GameScreen : public engine::Scene {
+class GameScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
@@ -48,6 +51,25 @@ public:
     void nextLevel();
     void quitToLevels();
     void goHome();
+
+    // Keyboard play (keyboard_play.h) and the demo's hand read the screen through these.
+    std::vector<engine::DisplayObject*> focusTargets() override;
+    bool onKey(const engine::KeyEvent& e) override { return keys_.onKey(e); }
+    // Whether a wave is being played: a life left, no popup, not paused.
+    bool playing() const { return lives_ > 0 && popupKind_.empty() && !paused_; }
+    const std::string& popupKind() const { return popupKind_; }
+    bool selectionActive() const { return selectionActive_; }
+    int selectedBubble() const { return selectedBubble_; }
+    // The bubbles that can be selected now (risen into view, neither popped nor
+    // escaped), the lowest first.
+    std::vector<int> bubblesInPlay() const;
+    engine::DisplayObject* bubbleObject(int bubble) const;
+    int slotCount() const { return static_cast<int>(slots_.size()); }
+    // The slot whose label shows exactly `number`, 0 when none does.
+    int slotShowing(const core::Decimal& number) const;
+    // The slot that answers bubble `bubble` right.
+    int rightSlot(int bubble) const;
+    GamePopup& popup() { return popup_; }
 
 private:
     struct Bubble {
@@ -103,6 +125,7 @@ private:
     engine::Handle<engine::Image> clouds_[2], hearts_[5], pause_;
     engine::Handle<engine::Text> score_;
     GamePopup popup_;
+    KeyboardPlay keys_{*this};
 };
 
 }  // namespace game

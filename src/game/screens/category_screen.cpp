@@ -87,8 +87,8 @@ void CategoryScreen::buildPages() {
         spec.onPress = [i] { category_no = i; };
         spec.onRelease = [this, i] { choose(i); };
         auto& bubble = page->create<engine::Group>();  // the bubble and its name, together
-        bubbleButton(bubble, left + kColumnStep * static_cast<float>(slot % kColumns),
-                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(spec));
+        bubbles_.emplace_back(bubbleButton(bubble, left + kColumnStep * static_cast<float>(slot % kColumns),
+                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(spec)));
     }
 }
 
@@ -151,6 +151,7 @@ void CategoryScreen::hide(engine::Phase phase) {
     }
     if (auto* pager = pager_.get()) pager->removeSelf();
     pages_.clear();
+    bubbles_.clear();
     platform().runtime.scenes().removeScene("category");
 }
 
@@ -158,6 +159,22 @@ void CategoryScreen::dumpState(nlohmann::json& out) const {
     const slideView::SlideView* pager = pager_.get();
     out = {{"page", pager ? nlohmann::json(pager->currentPage()) : nlohmann::json(nullptr)},
            {"pages", pager ? pager->pageCount() : static_cast<int>(pages_.size())}};
+    keyFocus::dumpFocus(out);
+}
+
+std::vector<engine::DisplayObject*> CategoryScreen::focusTargets() {
+    std::vector<engine::DisplayObject*> out;
+    for (const auto& b : bubbles_) out.push_back(b.get());
+    out.push_back(back_.get());
+    return out;
+}
+
+bool CategoryScreen::onKey(const engine::KeyEvent& e) {
+    const int step = e.keyName == "pagedown" ? 1 : e.keyName == "pageup" ? -1 : 0;
+    if (!step) return false;
+    if (auto* pager = pager_.get(); pager && !leaving_ && pager->turn(step))
+        keyFocus::focus(nullptr);  // the next arrow starts on the new page
+    return true;
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/display/image.h"
 #include "engine/io/json_store.h"
 #include "engine/scene/scene.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/slide_view.h"
 
 namespace game {
@@ -24,13 +25,17 @@ inline constexpr int kCategoriesPerPage = 12;
 // failing that its id, so that a list from another edition still reads well.
 std::string categoryDisplayName(const engine::Json& category);
 
-class CategoryScreen : public engine::Scene {
+class CategoryScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
     void hide(engine::Phase phase) override;
     // {"page": the page shown, "pages": the number of pages}
     void dumpState(nlohmann::json& out) const override;
+    // The category bubbles of the page shown and the back button; Page Up and Page Down
+    // turn the pages.
+    std::vector<engine::DisplayObject*> focusTargets() override;
+    bool onKey(const engine::KeyEvent& e) override;
 
 private:
     void buildPages();
@@ -39,6 +44,7 @@ private:
 
     engine::Handle<engine::Image> back_;
     std::vector<engine::Handle<engine::Group>> pages_;
+    std::vector<engine::Handle<engine::DisplayObject>> bubbles_;
     engine::Handle<slideView::SlideView> pager_;
     engine::TimerId waitForPages_ = 0;
     bool leaving_ = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/io/safe_path.h"
@@ -192,6 +194,12 @@ void HomeScreen::show(engine::Phase phase) {
     fadeIn(view(), 500);
     if (auto* layer = bubble_group.get()) layer->alpha = 1;
     showSoundFace();
+}
+
+void HomeScreen::dumpState(nlohmann::json& out) const { keyFocus::dumpFocus(out); }
+
+std::vector<engine::DisplayObject*> HomeScreen::focusTargets() {
+    return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get()};
 }
 
 void HomeScreen::destroy() {

@@ -9,14 +9,18 @@
 #include "engine/display/image.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/push_button.h"
+#include "game/screens/key_focus.h"
 
 namespace game {
 
-class HomeScreen : public engine::Scene {
+class HomeScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
     void destroy() override;
+    // null, or {"focus": ...} once a key has been pressed
+    void dumpState(nlohmann::json& out) const override;
+    std::vector<engine::DisplayObject*> focusTargets() override;
 
 private:
     engine::PushButton& bubbleButton(const char* name, const char* key, float x, std::function<void()> onRelease,

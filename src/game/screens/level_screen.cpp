@@ -152,6 +152,17 @@ void LevelScreen::hide(engine::Phase phase) {
     if (phase == engine::Phase::Will) clearScreen();
 }
 
-void LevelScreen::dumpState(nlohmann::json& out) const { out = {{"levelTable", levelTable}}; }
+void LevelScreen::dumpState(nlohmann::json& out) const {
+    out = {{"levelTable", levelTable}};
+    keyFocus::dumpFocus(out);
+}
+
+std::vector<engine::DisplayObject*> LevelScreen::focusTargets() {
+    std::vector<engine::DisplayObject*> out;
+    for (int level = 1; level <= 10; ++level) out.push_back(bubbles_[static_cast<size_t>(level)].get());
+    out.push_back(glossary_.get());
+    out.push_back(back_.get());
+    return out;
+}
 
 }  // namespace game

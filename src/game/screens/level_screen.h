@@ -11,6 +11,7 @@
 #include "engine/display/image.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/push_button.h"
+#include "game/screens/key_focus.h"
 
 namespace game {
 
@@ -21,13 +22,14 @@ void takeLevelTable();
 // levels 7 to 10.
 double speedForLevel(int level);
 
-class LevelScreen : public engine::Scene {
+class LevelScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
     void hide(engine::Phase phase) override;
     // {"levelTable": [ten booleans]}
     void dumpState(nlohmann::json& out) const override;
+    std::vector<engine::DisplayObject*> focusTargets() override;
 
 private:
     void choose(int level);

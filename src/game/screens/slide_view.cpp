@@ -109,6 +109,13 @@ void SlideView::back() {
     resetNeighbours();
 }
 
+bool SlideView::turn(int direction) {
+    if (direction > 0 && current_ < pageCount()) forward();
+    else if (direction < 0 && current_ > 1) back();
+    else return false;
+    return true;
+}
+
 void SlideView::settle() {
     movePage(current_, 0);
     movePage(current_ - 1, -step_);

@@ -64,6 +64,9 @@ public:
     // the left, the ones after it on the right. Area_No is not changed. A number outside
     // the pages writes a console line and changes nothing.
     void jumpToImage(int n);
+    // Turns one page forward (+1) or back (-1) as a swipe would, when there is a page
+    // that way; false when there is none.
+    bool turn(int direction);
     // Removes this pager's swipe listener from the background.
     void cleanUp();
 

@@ -10,8 +10,10 @@
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
 #include "game/play/ctrans.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/screens.h"
 #include "game/shell/analytics.h"
+#include "game/shell/demo.h"
 #include "game/shell/fonts.h"
 #include "game/shell/splash.h"
 
@@ -84,6 +86,9 @@ void startUp(Platform& p) {
 
     // 11.
     rt.addKeyListener(onBackButtonClicked);
+    // Keyboard play and the focus ring; it takes the keys a screen uses before the
+    // developer keys (step 15) see them.
+    keyFocus::install(rt);
 
     // 12.
     max_speed = 10000;
@@ -104,6 +109,9 @@ void startUp(Platform& p) {
 
     // 15. The developer keys, in the desktop simulator only.
     if (p.simulator) rt.addKeyListener(devtools::keyIsPressed);
+
+    // The attract mode, when asked for; it waits for the home screen.
+    if (p.demo) demo::start(rt);
 }
 
 bool onBackButtonClicked(const engine::KeyEvent& e) {

@@ -7,7 +7,8 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     const auto r = app::parseCommandLine({"--headless", "--script", "s.txt", "--seed", "42", "--documents", "/tmp/d",
                                           "--resources", "/tmp/r", "--lang", "zh-Hans", "--platform", "Android",
-                                          "--simulator", "--screen", "1136x640", "--analytics-host", "127.0.0.1:8080"});
+                                          "--simulator", "--screen", "1136x640", "--analytics-host", "127.0.0.1:8080",
+                                          "--demo"});
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
     EXPECT_TRUE(o.headless);
@@ -18,6 +19,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.language, "zh-Hans");
     EXPECT_EQ(o.platform, "Android");
     EXPECT_TRUE(o.simulator);
+    EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.screenWidth, 1136);
     EXPECT_EQ(o.screenHeight, 640);
     EXPECT_EQ(o.analyticsHost, "127.0.0.1:8080");
@@ -27,6 +29,7 @@ TEST(CommandLine, DefaultsToTheDesktopWindow) {
     const auto r = app::parseCommandLine({});
     ASSERT_TRUE(r.options);
     EXPECT_FALSE(r.options->headless);
+    EXPECT_FALSE(r.options->demo);
     EXPECT_FALSE(r.options->seed);
     EXPECT_EQ(r.options->screenWidth, 960);
     EXPECT_EQ(r.options->screenHeight, 640);

@@ -197,6 +197,37 @@ TEST_F(DisplayRender, ATextShadowIsDrawnFirstOffsetAndFadesWithTheText) {
     EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);
 }
 
+TEST_F(DisplayRender, ARoundedOutlineIsOneClosedBandAlongTheCorners) {
+    auto& r = h.rt.stage().create<Rect>(100, 40, Color{1, 1, 1, 0});
+    r.anchorX = r.anchorY = 0;
+    r.cornerRadius = 10;
+    r.stroke = {1, 0, 0, 0.5f};  // translucent: the quads must neither gap nor overlap
+    r.strokeWidth = 4;
+    h.step();
+    const auto& d = h.canvas().draws;
+    ASSERT_GT(d.size(), 8u);
+    for (size_t i = 0; i < d.size(); ++i) {
+        const Quad& q = d[i].quad;
+        const Quad& next = d[(i + 1) % d.size()].quad;
+        // Each step starts where the one before ended: no seam, no overlap, closed.
+        expectPoint(next.p[0], q.p[1].x, q.p[1].y);
+        expectPoint(next.p[3], q.p[2].x, q.p[2].y);
+        for (const PointF& p : q.p) {
+            EXPECT_GE(p.x, -2.01f);
+            EXPECT_LE(p.x, 102.01f);
+            EXPECT_GE(p.y, -2.01f);
+            EXPECT_LE(p.y, 42.01f);
+        }
+    }
+    // The corner at the top left is round: a point of its band lies on the diagonal,
+    // 10 - 10/√2 in from both edges (give or take the band's half width).
+    bool diagonal = false;
+    for (const auto& draw : d)
+        for (const PointF& p : draw.quad.p)
+            diagonal |= std::abs(p.x - p.y) < 0.01f && p.x > 0.9f && p.x < 5.f;
+    EXPECT_TRUE(diagonal);
+}
+
 TEST_F(DisplayRender, RoundedRectanglesStayInsideTheirBounds) {
     auto& r = h.rt.stage().create<Rect>(100, 40, Color{1, 1, 1, 1});
     r.anchorX = r.anchorY = 0;

@@ -116,6 +116,32 @@ TEST_F(RuntimeTest, KeysGoToListenersInOrderUntilOneConsumesIt) {
     EXPECT_EQ(h.backend.fullscreenToggles, 1);
 }
 
+TEST_F(RuntimeTest, InputFiltersSeeTouchesAndKeysBeforeAnythingAndMaySwallowThem) {
+    auto& target = h.rt.stage().create<Rect>(100, 100);
+    target.x = target.y = 50;
+    target.addTouchListener([this](TouchEvent& e) {
+        log.push_back(std::string("object ") + (e.phase == TouchPhase::Began ? "began" : "other"));
+        return true;
+    });
+    h.rt.addKeyListener([this](const KeyEvent& e) {
+        log.push_back("listener " + e.keyName);
+        return true;
+    });
+    bool swallow = true;
+    h.rt.addInputFilter([&](const InputNotice& n) {
+        log.push_back(n.key ? "filter " + n.keyName : std::string("filter touch"));
+        return swallow;
+    });
+    h.rt.injectTouch(TouchPhase::Began, 50, 50);
+    h.rt.injectKey("x", true);
+    h.rt.injectKey("f11", true);  // the window's own key passes no filter
+    swallow = false;
+    h.rt.injectTouch(TouchPhase::Began, 50, 50);
+    h.rt.injectKey("y", true);
+    EXPECT_EQ(log, (Log{"filter touch", "filter x", "filter touch", "object began", "filter y", "listener y"}));
+    EXPECT_EQ(h.backend.fullscreenToggles, 1);
+}
+
 TEST_F(RuntimeTest, LifecycleEventsComeFromTheBackendStartAndExit) {
     h.rt.addLifecycleListener([this](const LifecycleEvent& e) { log.push_back(lifecycleName(e.type)); });
     h.rt.start();
