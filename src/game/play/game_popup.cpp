@@ -73,6 +73,7 @@ void GamePopup::build(engine::Group& parent) {
     auto& title = g.create<engine::Text>(gfx, "", fontName, 20.f, 0, engine::TextAlign::Center);
     title.name = "popup_title";
     title.fillColor = ink;
+    addOutline(title);
     title.x = cx, title.y = kCloudY - 46;
     title_ = title;
     auto& marker = g.create<engine::Text>(gfx, lang->getString("high_score"), fontName, 15.f, 0,
@@ -86,6 +87,7 @@ void GamePopup::build(engine::Group& parent) {
     auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f, kCloudW * 2 / 3, engine::TextAlign::Center);
     message.name = "popup_message";
     message.fillColor = ink;
+    addOutline(message);
     message.x = cx, message.y = kCloudY + 18;
     message_ = message;
 

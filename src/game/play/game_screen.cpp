@@ -93,7 +93,7 @@ void GameScreen::buildBubble(int i) {
     auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f, kBubbleTextWidth, engine::TextAlign::Center);
     t.name = s.name + "_text";
     t.fillColor = toColor(bubbleTextColor);
-    addShadow(t);
+    addOutline(t);  // the rising bubble is pale and see-through
     Bubble& b = bubbles_[static_cast<size_t>(i)];
     b.group = g, b.sprite = s, b.text = t;
     s.addTouchListener([this, i](engine::TouchEvent& e) {

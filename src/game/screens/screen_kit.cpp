@@ -83,6 +83,12 @@ void addShadow(engine::Text& text) {
     text.shadowOffset = std::max(0.75f, text.size() / 20);
 }
 
+void addOutline(engine::Text& text) {
+    addShadow(text);
+    text.outlineColor = {0.1f, 0.16f, 0.42f, 1.f};
+    text.outlineWidth = std::clamp(text.size() / 20, 0.6f, 1.5f);
+}
+
 void fitWidth(engine::Text& text, float maxWidth) {
     const float w = text.width();
     const float scale = w > maxWidth && w > 0 ? maxWidth / w : 1.f;
