@@ -148,7 +148,7 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
     auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
     text.name = spec.name + "_label";
     text.fillColor = spec.labelColor.value_or(bubbleLabelColor());
-    addShadow(text);
+    addOutline(text);  // long names run over the bubble's pale rim
     text.x = x, text.y = y + spec.labelDy;
     if (label) *label = &text;
     return button;
