@@ -85,8 +85,11 @@ void addShadow(engine::Text& text) {
 
 void addOutline(engine::Text& text) {
     addShadow(text);
-    text.outlineColor = {0.1f, 0.16f, 0.42f, 1.f};
-    text.outlineWidth = std::clamp(text.size() / 20, 0.6f, 1.5f);
+    // Small text (a long name fitted into its bubble) gets a fainter, finer edge: at a
+    // pixel a point, a full one would swallow its thin strokes.
+    const bool small = text.size() < 12;
+    text.outlineColor = {0.1f, 0.16f, 0.42f, small ? 0.5f : 1.f};
+    text.outlineWidth = small ? 0.5f : std::clamp(text.size() / 20, 0.6f, 1.5f);
 }
 
 void fitWidth(engine::Text& text, float maxWidth) {
