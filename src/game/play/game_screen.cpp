@@ -39,6 +39,12 @@ constexpr int64_t kDefaultTweenMs = 500;  // the platform tweens' own duration
 float W() { return static_cast<float>(_W); }
 float H() { return static_cast<float>(_H); }
 float panelWidth() { return W() / 5; }
+// Where a panel waits out of sight: beyond the visible screen's edge on its side, which
+// on a screen wider than the content area lies outside the content area.
+float panelOutX(int side) {
+    const float margin = std::max(0.f, -static_cast<float>(_X));
+    return side == 0 ? -panelWidth() - margin : W() + margin;
+}
 
 bool muted() { return flagField(gameData, "isMute"); }
 
@@ -117,7 +123,7 @@ void GameScreen::buildPanels() {
     for (int side = 0; side < 2; ++side) {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
-        panel.x = side == 0 ? -panelWidth() : W();  // waiting outside the screen
+        panel.x = panelOutX(side);  // waiting outside the screen
         auto& strip = panel.create<engine::Rect>(panelWidth(), H(), engine::Color{1, 1, 1, 0.28f});
         strip.stroke = {1, 1, 1, 0.5f};
         strip.x = panelWidth() / 2, strip.y = H() / 2;
@@ -284,7 +290,7 @@ void GameScreen::slidePanels(bool in) {
         if (!p) continue;
         tweens.cancelAll(*p);
         engine::TweenParams t;
-        t.x = side == 0 ? (in ? 0.f : -panelWidth()) : (in ? W() - panelWidth() : W());
+        t.x = in ? (side == 0 ? 0.f : W() - panelWidth()) : panelOutX(side);
         t.time = static_cast<int64_t>(speed_screen);
         t.easing = engine::easing::outQuad;
         tweens.to(*p, std::move(t));
