@@ -108,6 +108,26 @@ def pause_and_resume(exe):
     check(screen(d)["bubbleDone"][0] and screen(d)["lives"] == 4, "escaped after the other half")
 
 
+def panels_leave_a_wide_screen(exe):
+    """On a screen wider than the content area the popup's panels go beyond its edges."""
+    for size in ("960x640", "1136x640", "1920x1080"):
+        live = Live(exe, Game(exe).docs, "--screen", size)
+        live.start_level("add", 3)
+        d = live.dump()
+        g = d["globals"]
+        left, right = obj(d, "panel_left"), obj(d, "panel_right")
+        check(left["x"] - left["width"] / 2 == 0 and right["x"] + right["width"] / 2 == g["_W"],
+              f"{size}: the panels stand at the content's edges: {left['x']}, {right['x']}")
+        live.tap("pause")
+        live.wait(1200)
+        d = live.dump()
+        live.close()
+        left, right = obj(d, "panel_left"), obj(d, "panel_right")
+        check(left["x"] + left["width"] / 2 <= min(0, g["_X"]) + 0.01, f"{size}: the left panel out of sight: {left}")
+        check(right["x"] - right["width"] / 2 >= g["_W"] - min(0, g["_X"]) - 0.01,
+              f"{size}: the right panel out of sight: {right}")
+
+
 def category_without_generator(exe):
     game = Game(exe)
     game.run(["wait 2700", "quit"])
@@ -154,5 +174,6 @@ if __name__ == "__main__":
     main([("wrong answers and the escaped selection", wrong_answers_and_escaped_selection),
           ("lose by escapes and replay", lose_by_escapes_and_replay),
           ("pause and resume 30 s later", pause_and_resume),
+          ("the panels leave a wide screen", panels_leave_a_wide_screen),
           ("a category without a generator", category_without_generator),
           ("another item's number that solves the equation", another_item_that_solves)])
