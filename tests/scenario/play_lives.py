@@ -168,6 +168,20 @@ def another_item_that_solves(exe):
     check(s["lives"] == 5 and s["bubbleDone"][b - 1] and s["levelScore"] == 20, f"counted as right: {s}")
 
 
+def popup_labels_fit_their_buttons(exe):
+    """A long translation ("Continuar") is drawn smaller rather than over the button's rim."""
+    for lang in ("es", "ru", "en-US"):
+        live = Live(exe, Game(exe).docs, "--lang", lang)
+        live.start_level("add", 1)
+        live.tap("pause")
+        live.wait(1200)
+        d = live.dump()
+        live.close()
+        for side in ("left", "right"):
+            label, button = obj(d, f"popup_{side}_label"), obj(d, f"popup_{side}")
+            check(0 < label["width"] <= button["width"] - 24 + 0.01, f"{lang}: {label['text']} fits: {label['width']}")
+
+
 SEED_ZERO = 2
 
 if __name__ == "__main__":
@@ -175,5 +189,6 @@ if __name__ == "__main__":
           ("lose by escapes and replay", lose_by_escapes_and_replay),
           ("pause and resume 30 s later", pause_and_resume),
           ("the panels leave a wide screen", panels_leave_a_wide_screen),
+          ("the popup's labels fit their buttons", popup_labels_fit_their_buttons),
           ("a category without a generator", category_without_generator),
           ("another item's number that solves the equation", another_item_that_solves)])

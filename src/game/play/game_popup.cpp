@@ -43,6 +43,7 @@ engine::PushButton& GamePopup::makeButton(engine::Group& g, const char* name, en
     auto& text = g.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
     text.name = std::string(name) + "_label";
     text.fillColor = toColor(primaryTextColor);
+    addShadow(text);
     text.y = kButtonY;
     label = text;
     return b;
@@ -128,12 +129,15 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     }
     for (auto& b : balloons_)
         if (auto* img = b.get()) img->alpha = content.balloons ? 1.f : 0.f;
-    if (auto* t = leftLabel_.get()) t->setText(content.left.label);
-    if (auto* t = rightLabel_.get()) t->setText(content.right.label);
+    // A long translation is drawn smaller rather than run over the button's rim.
+    constexpr float kLabelMaxWidth = kButtonW - 24;
+    if (auto* t = leftLabel_.get()) t->setText(content.left.label), fitWidth(*t, kLabelMaxWidth);
+    if (auto* t = rightLabel_.get()) t->setText(content.right.label), fitWidth(*t, kLabelMaxWidth);
     const bool middle = content.middle.has_value();
     if (auto* b = middle_.get()) b->alpha = middle ? 1.f : 0.f;
     if (auto* t = middleLabel_.get()) {
         t->setText(middle ? content.middle->label : "");
+        fitWidth(*t, kLabelMaxWidth);
         t->alpha = middle ? 1.f : 0.f;
     }
     actions_[0] = std::move(content.left.action);
