@@ -95,6 +95,20 @@ def swap_on_level_6_and_next_level(exe):
     check(len(rise) == 1 and rise[0]["timeLeft"] <= 6500, f"the rise takes 6.5 s: {rise}")
 
 
+def slot_labels_stay_on_their_buttons(exe):
+    """Equations on the slots (levels 6 and 9, and the long ones of division) stand inside
+    the button, at every window size."""
+    for size, cid, level in (("960x640", "div", 6), ("480x320", "mul", 9), ("1920x1080", "div", 9)):
+        live = Live(exe, Game(exe).docs, "--screen", size)
+        live.start_level(cid, level)
+        d = live.dump()
+        live.close()
+        for k in range(1, 11):
+            label, slot = obj(d, f"slot{k}_label"), obj(d, f"slot{k}")
+            check(label["text"] != "" and label["width"] <= slot["width"] - 14 + 0.01
+                  and label["height"] <= slot["height"] - 6 + 0.01, f"{size} {cid} {level}: slot {k}: {label}")
+
+
 def level_10_popup(exe):
     game = Game(exe)
     live = Live(exe, game.docs)
@@ -122,5 +136,6 @@ if __name__ == "__main__":
     main([("flawless level 1 and the best score", flawless_level_1_and_best_score),
           ("level 3 passes, unlock, quit", level_3_passes_unlock_and_quit),
           ("swap on level 6, next level", swap_on_level_6_and_next_level),
+          ("slot labels stay on their buttons", slot_labels_stay_on_their_buttons),
           ("level 10 popup", level_10_popup),
           ("level command errors", level_command_errors)])

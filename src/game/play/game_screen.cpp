@@ -39,6 +39,30 @@ constexpr int64_t kDefaultTweenMs = 500;  // the platform tweens' own duration
 float W() { return static_cast<float>(_W); }
 float H() { return static_cast<float>(_H); }
 float panelWidth() { return W() / 5; }
+
+// Fits a slot's label inside the button's rim: on one line, drawn smaller where it is too
+// wide; an equation that would shrink a lot that way (the swapped levels) wraps in two
+// lines instead, at the scale at which they stand inside the button.
+void fitSlotLabel(engine::Text& label) {
+    constexpr float kRoomW = kSlotW - 14, kRoomH = kSlotH - 6;
+    constexpr float kOneLineAtLeast = 0.75f, kSmallest = 0.5f;
+    label.setWrapWidth(0);
+    const float w = label.width();
+    const float oneLine = w > kRoomW ? kRoomW / w : 1.f;
+    if (oneLine >= kOneLineAtLeast || label.text().find(' ') == std::string::npos) {
+        label.xScale = label.yScale = oneLine;
+        return;
+    }
+    for (float scale = 1.f; scale > oneLine && scale >= kSmallest; scale -= 0.05f) {
+        label.setWrapWidth(kRoomW / scale);
+        if (label.height() * scale <= kRoomH) {
+            label.xScale = label.yScale = scale;
+            return;
+        }
+    }
+    label.setWrapWidth(0);
+    label.xScale = label.yScale = oneLine;
+}
 // Where a panel waits out of sight: beyond the visible screen's edge on its side, which
 // on a screen wider than the content area lies outside the content area.
 float panelOutX(int side) {
@@ -118,8 +142,6 @@ void GameScreen::buildPanels() {
     const int perPanel = n / 2;
     slots_.assign(static_cast<size_t>(n), {});
     slotLabels_.assign(static_cast<size_t>(n), {});
-    // The labels wrap inside the button, so equations on the swapped levels stay on it.
-    const float wrap = plan::swapsRoles(level_) ? kSlotW - 4 : 0;
     for (int side = 0; side < 2; ++side) {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
@@ -139,7 +161,7 @@ void GameScreen::buildPanels() {
             b.name = "slot" + std::to_string(slot);
             b.x = panelWidth() / 2;
             b.y = H() * (static_cast<float>(k) + 0.5f) / static_cast<float>(perPanel);
-            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, wrap, engine::TextAlign::Center);
+            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
             label.name = b.name + "_label";
             label.fillColor = toColor(primaryTextColor);
             label.x = b.x, label.y = b.y;
@@ -354,8 +376,10 @@ void GameScreen::writeSlots() {
     const int c = category_no.value_or(0);
     for (int k = 1; k <= n && static_cast<size_t>(k) <= slotItems_.size(); ++k) {
         const int item = slotItems_[static_cast<size_t>(k - 1)];
-        if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get())
+        if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get()) {
             l->setText(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
+            fitSlotLabel(*l);
+        }
     }
 }
 
