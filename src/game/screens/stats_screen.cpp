@@ -159,6 +159,7 @@ void StatsScreen::buildRows() {
             auto& cell = addText(row, prefix + "_cell" + std::to_string(level), score != 0 ? scoreText(score) : "N/A",
                                  kCellSize, score != 0 ? primaryTextColor : kNoScoreGreen, columnX(level), mid);
             if (score != 0) addOutline(cell);
+            fitWidth(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
         }
         rows_.emplace_back(row);
     }
