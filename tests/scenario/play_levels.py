@@ -109,6 +109,25 @@ def slot_labels_stay_on_their_buttons(exe):
                   and label["height"] <= slot["height"] - 6 + 0.01, f"{size} {cid} {level}: slot {k}: {label}")
 
 
+def equations_without_spaces_stay_whole(exe):
+    """An equation without a space (addition, level 3) is never broken inside a number:
+    it stands on one line, drawn smaller to the bubble's width."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 3)
+    seen = []
+    for _ in range(4):
+        d = live.dump()
+        for k in range(1, 4):
+            t = obj(d, f"bubble{k}_text")
+            if " " not in t["text"]:
+                seen.append(t)
+        play_wave(live)
+    live.close()
+    check(any(len(t["text"]) >= 10 for t in seen), f"a long one among them: {[t['text'] for t in seen]}")
+    for t in seen:
+        check(t["width"] <= 70.01 and t["height"] < 24, f"one line within the bubble: {t}")
+
+
 def level_10_popup(exe):
     game = Game(exe)
     live = Live(exe, game.docs)
@@ -137,5 +156,6 @@ if __name__ == "__main__":
           ("level 3 passes, unlock, quit", level_3_passes_unlock_and_quit),
           ("swap on level 6, next level", swap_on_level_6_and_next_level),
           ("slot labels stay on their buttons", slot_labels_stay_on_their_buttons),
+          ("equations without spaces stay whole", equations_without_spaces_stay_whole),
           ("level 10 popup", level_10_popup),
           ("level command errors", level_command_errors)])

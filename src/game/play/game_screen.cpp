@@ -40,6 +40,16 @@ float W() { return static_cast<float>(_W); }
 float H() { return static_cast<float>(_H); }
 float panelWidth() { return W() / 5; }
 
+// A bubble's text wraps at its width; an equation without spaces cannot wrap (a wrap
+// would break it inside a number), so it stays on one line, drawn smaller where it is
+// wider than the bubble.
+void fitBubbleText(engine::Text& text) {
+    text.xScale = text.yScale = 1;
+    const bool oneWord = text.text().find_first_of(" \n") == std::string::npos;
+    text.setWrapWidth(oneWord ? 0 : kBubbleTextWidth);
+    if (oneWord) fitWidth(text, kBubbleSide);
+}
+
 // Fits a slot's label inside the button's rim: on one line, drawn smaller where it is too
 // wide; an equation that would shrink a lot that way (the swapped levels) wraps in two
 // lines instead, at the scale at which they stand inside the button.
@@ -429,7 +439,7 @@ void GameScreen::startGame() {
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
             t->setText(swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item));
-            fitWidth(*t, kBubbleSide);  // an equation without spaces cannot wrap: it is drawn smaller
+            fitBubbleText(*t);
         }
     writeSlots();
 
