@@ -81,6 +81,8 @@ void GamePopup::build(engine::Group& parent) {
                                           engine::TextAlign::Center);
     marker.name = "popup_high_score";
     marker.fillColor = toColor(secondaryTextColor);
+    marker.outlineColor = {1, 1, 1, 0.85f};  // a light edge: the red alone is dim on the cloud
+    marker.outlineWidth = 0.75f;
     marker.x = cx, marker.y = kCloudY - 22;
     marker.alpha = 0;
     highScore_ = marker;
