@@ -95,6 +95,39 @@ def swap_on_level_6_and_next_level(exe):
     check(len(rise) == 1 and rise[0]["timeLeft"] <= 6500, f"the rise takes 6.5 s: {rise}")
 
 
+def slot_labels_stay_on_their_buttons(exe):
+    """Equations on the slots (levels 6 and 9, and the long ones of division) stand inside
+    the button, at every window size."""
+    for size, cid, level in (("960x640", "div", 6), ("480x320", "mul", 9), ("1920x1080", "div", 9)):
+        live = Live(exe, Game(exe).docs, "--screen", size)
+        live.start_level(cid, level)
+        d = live.dump()
+        live.close()
+        for k in range(1, 11):
+            label, slot = obj(d, f"slot{k}_label"), obj(d, f"slot{k}")
+            check(label["text"] != "" and label["width"] <= slot["width"] - 14 + 0.01
+                  and label["height"] <= slot["height"] - 6 + 0.01, f"{size} {cid} {level}: slot {k}: {label}")
+
+
+def equations_without_spaces_stay_whole(exe):
+    """An equation without a space (addition, level 3) is never broken inside a number:
+    it stands on one line, drawn smaller to the bubble's width."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 3)
+    seen = []
+    for _ in range(4):
+        d = live.dump()
+        for k in range(1, 4):
+            t = obj(d, f"bubble{k}_text")
+            if " " not in t["text"]:
+                seen.append(t)
+        play_wave(live)
+    live.close()
+    check(any(len(t["text"]) >= 10 for t in seen), f"a long one among them: {[t['text'] for t in seen]}")
+    for t in seen:
+        check(t["width"] <= 70.01 and t["height"] < 24, f"one line within the bubble: {t}")
+
+
 def level_10_popup(exe):
     game = Game(exe)
     live = Live(exe, game.docs)
@@ -122,5 +155,7 @@ if __name__ == "__main__":
     main([("flawless level 1 and the best score", flawless_level_1_and_best_score),
           ("level 3 passes, unlock, quit", level_3_passes_unlock_and_quit),
           ("swap on level 6, next level", swap_on_level_6_and_next_level),
+          ("slot labels stay on their buttons", slot_labels_stay_on_their_buttons),
+          ("equations without spaces stay whole", equations_without_spaces_stay_whole),
           ("level 10 popup", level_10_popup),
           ("level command errors", level_command_errors)])

@@ -108,6 +108,26 @@ def pause_and_resume(exe):
     check(screen(d)["bubbleDone"][0] and screen(d)["lives"] == 4, "escaped after the other half")
 
 
+def panels_leave_a_wide_screen(exe):
+    """On a screen wider than the content area the popup's panels go beyond its edges."""
+    for size in ("960x640", "1136x640", "1920x1080"):
+        live = Live(exe, Game(exe).docs, "--screen", size)
+        live.start_level("add", 3)
+        d = live.dump()
+        g = d["globals"]
+        left, right = obj(d, "panel_left"), obj(d, "panel_right")
+        check(left["x"] - left["width"] / 2 == 0 and right["x"] + right["width"] / 2 == g["_W"],
+              f"{size}: the panels stand at the content's edges: {left['x']}, {right['x']}")
+        live.tap("pause")
+        live.wait(1200)
+        d = live.dump()
+        live.close()
+        left, right = obj(d, "panel_left"), obj(d, "panel_right")
+        check(left["x"] + left["width"] / 2 <= min(0, g["_X"]) + 0.01, f"{size}: the left panel out of sight: {left}")
+        check(right["x"] - right["width"] / 2 >= g["_W"] - min(0, g["_X"]) - 0.01,
+              f"{size}: the right panel out of sight: {right}")
+
+
 def category_without_generator(exe):
     game = Game(exe)
     game.run(["wait 2700", "quit"])
@@ -148,11 +168,27 @@ def another_item_that_solves(exe):
     check(s["lives"] == 5 and s["bubbleDone"][b - 1] and s["levelScore"] == 20, f"counted as right: {s}")
 
 
+def popup_labels_fit_their_buttons(exe):
+    """A long translation ("Continuar") is drawn smaller rather than over the button's rim."""
+    for lang in ("es", "ru", "en-US"):
+        live = Live(exe, Game(exe).docs, "--lang", lang)
+        live.start_level("add", 1)
+        live.tap("pause")
+        live.wait(1200)
+        d = live.dump()
+        live.close()
+        for side in ("left", "right"):
+            label, button = obj(d, f"popup_{side}_label"), obj(d, f"popup_{side}")
+            check(0 < label["width"] <= button["width"] - 24 + 0.01, f"{lang}: {label['text']} fits: {label['width']}")
+
+
 SEED_ZERO = 2
 
 if __name__ == "__main__":
     main([("wrong answers and the escaped selection", wrong_answers_and_escaped_selection),
           ("lose by escapes and replay", lose_by_escapes_and_replay),
           ("pause and resume 30 s later", pause_and_resume),
+          ("the panels leave a wide screen", panels_leave_a_wide_screen),
+          ("the popup's labels fit their buttons", popup_labels_fit_their_buttons),
           ("a category without a generator", category_without_generator),
           ("another item's number that solves the equation", another_item_that_solves)])

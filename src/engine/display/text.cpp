@@ -58,6 +58,16 @@ void Text::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
         canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0 + d, d, w, h}),
                            {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * opacity});
     }
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        // Eight copies around the text, a ring of offsets at the outline's width.
+        constexpr float kDiag = 0.7071f;
+        static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                              {kDiag, kDiag}, {-kDiag, kDiag}, {kDiag, -kDiag}, {-kDiag, -kDiag}};
+        const Color c{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * opacity};
+        for (const auto& d : kDirs)
+            canvas.drawTexture(*texture_, src,
+                               quadOf(toPixels, {x0 + d[0] * outlineWidth, d[1] * outlineWidth, w, h}), c);
+    }
     canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0, 0, w, h}),
                        {fillColor.r, fillColor.g, fillColor.b, fillColor.a * opacity});
 }

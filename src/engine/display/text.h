@@ -21,6 +21,11 @@ public:
     // default): no shadow.
     Color shadowColor{0, 0, 0, 0};
     float shadowOffset = 1;
+    // An outline `outlineWidth` points wide around every glyph, in this colour, drawn
+    // under the text (and over the shadow): light text keeps its edge on light and busy
+    // backgrounds alike. Transparent (the default): no outline.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 1;
 
     const std::string& text() const { return text_; }
     void setText(std::string_view text);

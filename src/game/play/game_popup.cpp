@@ -43,6 +43,7 @@ engine::PushButton& GamePopup::makeButton(engine::Group& g, const char* name, en
     auto& text = g.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
     text.name = std::string(name) + "_label";
     text.fillColor = toColor(primaryTextColor);
+    addShadow(text);
     text.y = kButtonY;
     label = text;
     return b;
@@ -73,12 +74,15 @@ void GamePopup::build(engine::Group& parent) {
     auto& title = g.create<engine::Text>(gfx, "", fontName, 20.f, 0, engine::TextAlign::Center);
     title.name = "popup_title";
     title.fillColor = ink;
+    addOutline(title);
     title.x = cx, title.y = kCloudY - 46;
     title_ = title;
     auto& marker = g.create<engine::Text>(gfx, lang->getString("high_score"), fontName, 15.f, 0,
                                           engine::TextAlign::Center);
     marker.name = "popup_high_score";
     marker.fillColor = toColor(secondaryTextColor);
+    marker.outlineColor = {1, 1, 1, 0.85f};  // a light edge: the red alone is dim on the cloud
+    marker.outlineWidth = 0.75f;
     marker.x = cx, marker.y = kCloudY - 22;
     marker.alpha = 0;
     highScore_ = marker;
@@ -86,6 +90,7 @@ void GamePopup::build(engine::Group& parent) {
     auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f, kCloudW * 2 / 3, engine::TextAlign::Center);
     message.name = "popup_message";
     message.fillColor = ink;
+    addOutline(message);
     message.x = cx, message.y = kCloudY + 18;
     message_ = message;
 
@@ -126,12 +131,15 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     }
     for (auto& b : balloons_)
         if (auto* img = b.get()) img->alpha = content.balloons ? 1.f : 0.f;
-    if (auto* t = leftLabel_.get()) t->setText(content.left.label);
-    if (auto* t = rightLabel_.get()) t->setText(content.right.label);
+    // A long translation is drawn smaller rather than run over the button's rim.
+    constexpr float kLabelMaxWidth = kButtonW - 24;
+    if (auto* t = leftLabel_.get()) t->setText(content.left.label), fitWidth(*t, kLabelMaxWidth);
+    if (auto* t = rightLabel_.get()) t->setText(content.right.label), fitWidth(*t, kLabelMaxWidth);
     const bool middle = content.middle.has_value();
     if (auto* b = middle_.get()) b->alpha = middle ? 1.f : 0.f;
     if (auto* t = middleLabel_.get()) {
         t->setText(middle ? content.middle->label : "");
+        fitWidth(*t, kLabelMaxWidth);
         t->alpha = middle ? 1.f : 0.f;
     }
     actions_[0] = std::move(content.left.action);

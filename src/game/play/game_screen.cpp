@@ -40,6 +40,46 @@ float W() { return static_cast<float>(_W); }
 float H() { return static_cast<float>(_H); }
 float panelWidth() { return W() / 5; }
 
+// A bubble's text wraps at its width; an equation without spaces cannot wrap (a wrap
+// would break it inside a number), so it stays on one line, drawn smaller where it is
+// wider than the bubble.
+void fitBubbleText(engine::Text& text) {
+    text.xScale = text.yScale = 1;
+    const bool oneWord = text.text().find_first_of(" \n") == std::string::npos;
+    text.setWrapWidth(oneWord ? 0 : kBubbleTextWidth);
+    if (oneWord) fitWidth(text, kBubbleSide);
+}
+
+// Fits a slot's label inside the button's rim: on one line, drawn smaller where it is too
+// wide; an equation that would shrink a lot that way (the swapped levels) wraps in two
+// lines instead, at the scale at which they stand inside the button.
+void fitSlotLabel(engine::Text& label) {
+    constexpr float kRoomW = kSlotW - 14, kRoomH = kSlotH - 6;
+    constexpr float kOneLineAtLeast = 0.75f, kSmallest = 0.5f;
+    label.setWrapWidth(0);
+    const float w = label.width();
+    const float oneLine = w > kRoomW ? kRoomW / w : 1.f;
+    if (oneLine >= kOneLineAtLeast || label.text().find(' ') == std::string::npos) {
+        label.xScale = label.yScale = oneLine;
+        return;
+    }
+    for (float scale = 1.f; scale > oneLine && scale >= kSmallest; scale -= 0.05f) {
+        label.setWrapWidth(kRoomW / scale);
+        if (label.height() * scale <= kRoomH) {
+            label.xScale = label.yScale = scale;
+            return;
+        }
+    }
+    label.setWrapWidth(0);
+    label.xScale = label.yScale = oneLine;
+}
+// Where a panel waits out of sight: beyond the visible screen's edge on its side, which
+// on a screen wider than the content area lies outside the content area.
+float panelOutX(int side) {
+    const float margin = std::max(0.f, -static_cast<float>(_X));
+    return side == 0 ? -panelWidth() - margin : W() + margin;
+}
+
 bool muted() { return flagField(gameData, "isMute"); }
 
 // The number a text shows ("12.5 " as an answer button writes it), if it is one.
@@ -93,7 +133,7 @@ void GameScreen::buildBubble(int i) {
     auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f, kBubbleTextWidth, engine::TextAlign::Center);
     t.name = s.name + "_text";
     t.fillColor = toColor(bubbleTextColor);
-    addShadow(t);
+    addOutline(t);  // the rising bubble is pale and see-through
     Bubble& b = bubbles_[static_cast<size_t>(i)];
     b.group = g, b.sprite = s, b.text = t;
     s.addTouchListener([this, i](engine::TouchEvent& e) {
@@ -112,12 +152,10 @@ void GameScreen::buildPanels() {
     const int perPanel = n / 2;
     slots_.assign(static_cast<size_t>(n), {});
     slotLabels_.assign(static_cast<size_t>(n), {});
-    // The labels wrap inside the button, so equations on the swapped levels stay on it.
-    const float wrap = plan::swapsRoles(level_) ? kSlotW - 4 : 0;
     for (int side = 0; side < 2; ++side) {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
-        panel.x = side == 0 ? -panelWidth() : W();  // waiting outside the screen
+        panel.x = panelOutX(side);  // waiting outside the screen
         auto& strip = panel.create<engine::Rect>(panelWidth(), H(), engine::Color{1, 1, 1, 0.28f});
         strip.stroke = {1, 1, 1, 0.5f};
         strip.x = panelWidth() / 2, strip.y = H() / 2;
@@ -133,7 +171,7 @@ void GameScreen::buildPanels() {
             b.name = "slot" + std::to_string(slot);
             b.x = panelWidth() / 2;
             b.y = H() * (static_cast<float>(k) + 0.5f) / static_cast<float>(perPanel);
-            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, wrap, engine::TextAlign::Center);
+            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
             label.name = b.name + "_label";
             label.fillColor = toColor(primaryTextColor);
             label.x = b.x, label.y = b.y;
@@ -284,7 +322,7 @@ void GameScreen::slidePanels(bool in) {
         if (!p) continue;
         tweens.cancelAll(*p);
         engine::TweenParams t;
-        t.x = side == 0 ? (in ? 0.f : -panelWidth()) : (in ? W() - panelWidth() : W());
+        t.x = in ? (side == 0 ? 0.f : W() - panelWidth()) : panelOutX(side);
         t.time = static_cast<int64_t>(speed_screen);
         t.easing = engine::easing::outQuad;
         tweens.to(*p, std::move(t));
@@ -348,8 +386,10 @@ void GameScreen::writeSlots() {
     const int c = category_no.value_or(0);
     for (int k = 1; k <= n && static_cast<size_t>(k) <= slotItems_.size(); ++k) {
         const int item = slotItems_[static_cast<size_t>(k - 1)];
-        if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get())
+        if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get()) {
             l->setText(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
+            fitSlotLabel(*l);
+        }
     }
 }
 
@@ -399,7 +439,7 @@ void GameScreen::startGame() {
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
             t->setText(swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item));
-            fitWidth(*t, kBubbleSide);  // an equation without spaces cannot wrap: it is drawn smaller
+            fitBubbleText(*t);
         }
     writeSlots();
 

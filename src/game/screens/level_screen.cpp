@@ -23,7 +23,7 @@ constexpr float kLabelSize = 18;
 constexpr float kLockWidth = 29, kLockHeight = 41;
 // The name stands in the lower half of the bubble, the padlock over the upper half.
 constexpr float kLabelDy = 17;
-constexpr float kLockDy = -14;
+constexpr float kLockDy = -16;
 constexpr float kCornerSize = 44;  // back and glossary buttons
 constexpr float kCornerGap = 15;
 

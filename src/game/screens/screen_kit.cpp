@@ -83,6 +83,15 @@ void addShadow(engine::Text& text) {
     text.shadowOffset = std::max(0.75f, text.size() / 20);
 }
 
+void addOutline(engine::Text& text) {
+    addShadow(text);
+    // Small text (a long name fitted into its bubble) gets a fainter, finer edge: at a
+    // pixel a point, a full one would swallow its thin strokes.
+    const bool small = text.size() < 12;
+    text.outlineColor = {0.1f, 0.16f, 0.42f, small ? 0.5f : 1.f};
+    text.outlineWidth = small ? 0.5f : std::clamp(text.size() / 20, 0.6f, 1.5f);
+}
+
 void fitWidth(engine::Text& text, float maxWidth) {
     const float w = text.width();
     const float scale = w > maxWidth && w > 0 ? maxWidth / w : 1.f;
@@ -142,7 +151,7 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
     auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
     text.name = spec.name + "_label";
     text.fillColor = spec.labelColor.value_or(bubbleLabelColor());
-    addShadow(text);
+    addOutline(text);  // long names run over the bubble's pale rim
     text.x = x, text.y = y + spec.labelDy;
     if (label) *label = &text;
     return button;

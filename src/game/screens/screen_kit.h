@@ -60,6 +60,10 @@ engine::Text& addText(engine::Group& parent, const std::string& name, const std:
                       const ColorTriple& color, float x, float y);
 // Gives light text a soft dark shadow, so that it reads on the light background.
 void addShadow(engine::Text& text);
+// Gives light text a thin dark outline as well as the shadow, for text that stands on the
+// pale bubbles, the clouds or the light sea itself, where a shadow alone leaves its edge
+// lost.
+void addOutline(engine::Text& text);
 // Scales `text` down evenly so that it is no wider than `maxWidth` (never up).
 void fitWidth(engine::Text& text, float maxWidth);
 // A bubble push button of the choosers, with its name text laid over it as a text of its

@@ -82,11 +82,11 @@ void StatsScreen::create() {
     // again here; reading it would drop what memory alone holds.
     auto& v = view();
     const float mid = static_cast<float>(_W / 2);
-    addShadow(addText(v, "stats_title", lang->getString("high_score"), kTitleSize, kWhite, mid, kTitleY));
+    addOutline(addText(v, "stats_title", lang->getString("high_score"), kTitleSize, kWhite, mid, kTitleY));
     for (int level = 1; level <= kLevelsPerCategory; ++level) {
         auto& column = addText(v, "column" + std::to_string(level), std::to_string(level), kColumnSize,
                                primaryTextColor, columnX(level), kColumnsY);
-        addShadow(column);
+        addOutline(column);
         columns_.emplace_back(column);
     }
     auto& none = addText(v, "no_record", lang->getString("no_record"), kNoRecordSize, secondaryTextColor, mid,
@@ -158,7 +158,8 @@ void StatsScreen::buildRows() {
             const double score = levelScore(category, level);
             auto& cell = addText(row, prefix + "_cell" + std::to_string(level), score != 0 ? scoreText(score) : "N/A",
                                  kCellSize, score != 0 ? primaryTextColor : kNoScoreGreen, columnX(level), mid);
-            if (score != 0) addShadow(cell);
+            if (score != 0) addOutline(cell);
+            fitWidth(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
         }
         rows_.emplace_back(row);
     }

@@ -1,6 +1,9 @@
 // Drawing the display tree: letterboxing, opacity, images (with "@2x" files), texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/console.h"
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
@@ -195,6 +198,31 @@ TEST_F(DisplayRender, ATextShadowIsDrawnFirstOffsetAndFadesWithTheText) {
     EXPECT_FLOAT_EQ(draws[0].color.b, 0.5f);
     expectPoint(draws[1].quad.p[0], 0, 0);
     EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);
+}
+
+TEST_F(DisplayRender, ATextOutlineIsARingOfCopiesBetweenShadowAndText) {
+    auto& t = h.rt.stage().create<Text>(h.gfx(), "ab", "marker", 20);
+    t.anchorX = t.anchorY = 0;
+    t.alpha = 0.5f;
+    t.shadowColor = {0, 0, 0, 1};
+    t.shadowOffset = 3;
+    t.outlineColor = {0, 0, 0.4f, 1};
+    t.outlineWidth = 2;
+    h.step();
+    const auto draws = h.canvas().texturesOf("ab");
+    ASSERT_EQ(draws.size(), 10u);
+    expectPoint(draws[0].quad.p[0], 3, 3);  // the shadow first
+    float maxX = 0, minY = 0;
+    for (size_t i = 1; i < 9; ++i) {
+        const PointF p = draws[i].quad.p[0];
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.f, 0.01f) << i;  // each copy the width away
+        maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
+        EXPECT_FLOAT_EQ(draws[i].color.b, 0.4f);
+        EXPECT_FLOAT_EQ(draws[i].color.a, 0.5f);  // fades with the text
+    }
+    EXPECT_FLOAT_EQ(maxX, 2.f);
+    EXPECT_FLOAT_EQ(minY, -2.f);
+    expectPoint(draws[9].quad.p[0], 0, 0);  // the text itself last, on top
 }
 
 TEST_F(DisplayRender, ARoundedOutlineIsOneClosedBandAlongTheCorners) {

@@ -447,10 +447,13 @@ def dots():
     doc = Doc(20, 10)
     on = doc.radial([(0, "#fff6c9", 1), (0.6, YELLOW, 1), (1, "#f0a323", 1)],
                     cx=0.4, cy=0.35, r=0.7)
-    doc.add(circle(5, 5, 4.0, fill=on, stroke=NAVY, stroke_width=1.1))
+    # The dots stand on the pale sea floor: the selected one is a bright yellow bead
+    # with a dark rim, the others dark beads with a white rim, both solid enough to
+    # be seen at a glance.
+    doc.add(circle(5, 5, 4.1, fill=on, stroke=NAVY, stroke_width=1.4))
     doc.add(circle(3.9, 3.8, 1.1, fill=WHITE, opacity=0.9))
-    doc.add(circle(15, 5, 3.4, fill=NAVY, opacity=0.28, stroke=WHITE,
-                   stroke_width=1.0, stroke_opacity=0.7))
+    doc.add(circle(15, 5, 3.5, fill=NAVY, opacity=0.6, stroke=WHITE,
+                   stroke_width=1.1, stroke_opacity=0.95))
     return doc
 
 
