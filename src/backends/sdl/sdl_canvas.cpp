@@ -387,7 +387,11 @@ engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::Te
     TTF_SetFontWrappedAlign(font, align);
     const std::string text(utf8);
     const Uint32 wrapLength = style.wrapPixels > 0 ? static_cast<Uint32>(style.wrapPixels) : 0;  // 0: line breaks only
+    // An outline is rendered once, as a texture of its own, rather than drawn as copies
+    // of the text around it every frame.
+    if (style.outlinePixels > 0) TTF_SetFontOutline(font, std::min(style.outlinePixels, 64));
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
+    if (style.outlinePixels > 0) TTF_SetFontOutline(font, 0);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
     engine::TexturePtr tex = wrap(t, s, {}, false);

@@ -1,5 +1,8 @@
 #include "engine/display/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 Text::Text(Graphics& gfx, std::string text, std::string font, float size, float wrapWidth, TextAlign align)
@@ -31,10 +34,15 @@ void Text::setAlign(TextAlign align) {
 }
 
 void Text::ensureRendered() const {
-    if (generation_ == gfx_.scaleGeneration()) return;
     const float s = gfx_.pixelScale();
+    const int outline = outlineColor.a > 0 && outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * s))) : 0;
+    const bool fresh = generation_ == gfx_.scaleGeneration();
+    if (fresh && outline == outlinePixels_) return;
     TextStyle style{font_, size_ * s, static_cast<int>(wrap_ * s + 0.5f), align_};
-    texture_ = gfx_.canvas().renderText(text_, style);
+    if (!fresh) texture_ = gfx_.canvas().renderText(text_, style);
+    style.outlinePixels = outline;
+    outline_ = outline > 0 ? gfx_.canvas().renderText(text_, style) : nullptr;
+    outlinePixels_ = outline;
     generation_ = gfx_.scaleGeneration();
 }
 
@@ -58,15 +66,12 @@ void Text::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
         canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0 + d, d, w, h}),
                            {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * opacity});
     }
-    if (outlineColor.a > 0 && outlineWidth > 0) {
-        // Eight copies around the text, a ring of offsets at the outline's width.
-        constexpr float kDiag = 0.7071f;
-        static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                              {kDiag, kDiag}, {-kDiag, kDiag}, {kDiag, -kDiag}, {-kDiag, -kDiag}};
-        const Color c{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * opacity};
-        for (const auto& d : kDirs)
-            canvas.drawTexture(*texture_, src,
-                               quadOf(toPixels, {x0 + d[0] * outlineWidth, d[1] * outlineWidth, w, h}), c);
+    if (outline_) {
+        // Centred under the text: it is larger by the outline's width on every side.
+        const float ow = outline_->width() / s, oh = outline_->height() / s;
+        const RectF osrc{0, 0, static_cast<float>(outline_->width()), static_cast<float>(outline_->height())};
+        canvas.drawTexture(*outline_, osrc, quadOf(toPixels, {x0 - (ow - w) / 2, -(oh - h) / 2, ow, oh}),
+                           {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * opacity});
     }
     canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0, 0, w, h}),
                        {fillColor.r, fillColor.g, fillColor.b, fillColor.a * opacity});

@@ -21,9 +21,10 @@ public:
     // default): no shadow.
     Color shadowColor{0, 0, 0, 0};
     float shadowOffset = 1;
-    // An outline `outlineWidth` points wide around every glyph, in this colour, drawn
-    // under the text (and over the shadow): light text keeps its edge on light and busy
-    // backgrounds alike. Transparent (the default): no outline.
+    // An outline `outlineWidth` points wide (at least one pixel) around every glyph, in
+    // this colour, drawn under the text (and over the shadow): light text keeps its edge
+    // on light and busy backgrounds alike. It is rendered once with the text, not drawn
+    // as copies. Transparent (the default): no outline.
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 1;
 
@@ -48,8 +49,9 @@ private:
     std::string text_, font_;
     float size_, wrap_;
     TextAlign align_;
-    mutable TexturePtr texture_;
+    mutable TexturePtr texture_, outline_;
     mutable int generation_ = -1;  // scale generation it was rendered at; -1 = stale
+    mutable int outlinePixels_ = 0;  // of outline_, as rendered
 };
 
 }  // namespace engine

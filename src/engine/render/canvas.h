@@ -52,6 +52,10 @@ struct TextStyle {
     float pixelSize = 16;   // font size in pixels (points times the pixel scale)
     int wrapPixels = 0;     // wrap width in pixels; 0 = one line per line break, no wrapping
     TextAlign align = TextAlign::Left;
+    // When above 0: each glyph's outline this many pixels wide, in place of the glyph
+    // itself. The texture is larger by that much on every side, its lines placed as in
+    // the plain text's, so that it lies centred under the plain text.
+    int outlinePixels = 0;
 };
 
 enum class ImageFormat { Png, Jpeg };

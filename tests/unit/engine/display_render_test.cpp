@@ -200,7 +200,7 @@ TEST_F(DisplayRender, ATextShadowIsDrawnFirstOffsetAndFadesWithTheText) {
     EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);
 }
 
-TEST_F(DisplayRender, ATextOutlineIsARingOfCopiesBetweenShadowAndText) {
+TEST_F(DisplayRender, ATextOutlineIsRenderedOnceAndDrawnCentredBetweenShadowAndText) {
     auto& t = h.rt.stage().create<Text>(h.gfx(), "ab", "marker", 20);
     t.anchorX = t.anchorY = 0;
     t.alpha = 0.5f;
@@ -208,21 +208,22 @@ TEST_F(DisplayRender, ATextOutlineIsARingOfCopiesBetweenShadowAndText) {
     t.shadowOffset = 3;
     t.outlineColor = {0, 0, 0.4f, 1};
     t.outlineWidth = 2;
+    const int rendersBefore = h.canvas().textRenders;
     h.step();
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 2);  // the text and its outline, once
     const auto draws = h.canvas().texturesOf("ab");
-    ASSERT_EQ(draws.size(), 10u);
-    expectPoint(draws[0].quad.p[0], 3, 3);  // the shadow first
-    float maxX = 0, minY = 0;
-    for (size_t i = 1; i < 9; ++i) {
-        const PointF p = draws[i].quad.p[0];
-        EXPECT_NEAR(std::hypot(p.x, p.y), 2.f, 0.01f) << i;  // each copy the width away
-        maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
-        EXPECT_FLOAT_EQ(draws[i].color.b, 0.4f);
-        EXPECT_FLOAT_EQ(draws[i].color.a, 0.5f);  // fades with the text
-    }
-    EXPECT_FLOAT_EQ(maxX, 2.f);
-    EXPECT_FLOAT_EQ(minY, -2.f);
-    expectPoint(draws[9].quad.p[0], 0, 0);  // the text itself last, on top
+    ASSERT_EQ(draws.size(), 3u);
+    expectPoint(draws[0].quad.p[0], 3, 3);    // the shadow first
+    expectPoint(draws[1].quad.p[0], -2, -2);  // the outline, 2 points larger on every side
+    expectPoint(draws[1].quad.p[2], 22, 26);
+    EXPECT_FLOAT_EQ(draws[1].color.b, 0.4f);
+    EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);  // fades with the text
+    expectPoint(draws[2].quad.p[0], 0, 0);    // the text itself last, on top
+    h.step();
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 2);  // nothing rendered again
+    t.outlineWidth = 1;
+    h.step();
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 3);  // only the outline again
 }
 
 TEST_F(DisplayRender, ARoundedOutlineIsOneClosedBandAlongTheCorners) {

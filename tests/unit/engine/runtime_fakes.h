@@ -71,8 +71,9 @@ public:
                 longest = std::max(longest, ++current);
             }
         }
-        return std::make_shared<FakeTexture>(static_cast<int>(0.5f * style.pixelSize * longest),
-                                             static_cast<int>(style.pixelSize * 1.2f * lines), std::string(utf8));
+        const int o = 2 * style.outlinePixels;  // an outline is larger on every side
+        return std::make_shared<FakeTexture>(static_cast<int>(0.5f * style.pixelSize * longest) + o,
+                                             static_cast<int>(style.pixelSize * 1.2f * lines) + o, std::string(utf8));
     }
     void beginFrame(Color) override {
         draws.clear();
