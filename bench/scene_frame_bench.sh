@@ -29,6 +29,7 @@ scenes=("splash|wait 20||120"
         "category|wait 3000;tap start;wait 1500|category|$frames"
         "play|wait 3000;level add 1;wait 1500|game|$frames")
 
+export FROTHWELL_DRAW_FRAMES=1  # headless runs draw every frame as a window would
 one() {  # script: prints "instructions cpu_seconds"
   local ins=0
   if [ $have_perf = 1 ]; then
