@@ -94,14 +94,14 @@ public:
             owner_->loaded = true;
             if (SDL_Surface* s = IMG_Load(file_.c_str())) {
                 if (s->w == w_ && s->h == h_) {
-                    texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+                    texels_.resize(texelStorage(w_, h_));
                     if (!premultipliedCopy(s, texels_.data())) texels_.clear();
                 }
                 SDL_FreeSurface(s);
             }
         }
         if (texels_.empty()) return std::nullopt;
-        return Texels{texels_.data(), w_, h_};
+        return texelsIn(texels_.data(), w_, h_);
     }
     // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
     // blending, made from the file on first use; nullptr when there is no file.
@@ -309,7 +309,7 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint32_t> texels;
     if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
-        texels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        texels.resize(texelStorage(w, h));
         // Without the copy, turned quads of this texture are left to SDL.
         if (!premultipliedCopy(pixels, texels.data())) texels.clear();
     }

@@ -80,18 +80,32 @@ std::optional<RasterTarget> rasterTarget(SDL_Surface* surface) {
     return t;
 }
 
+std::size_t texelStorage(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + static_cast<std::size_t>(height);
+}
+
+Texels texelsIn(const uint32_t* storage, int width, int height) {
+    return Texels{storage, width, height,
+                  storage + static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
+}
+
 bool premultipliedCopy(SDL_Surface* surface, uint32_t* out) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
+    uint32_t* spans = out + static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h);
     for (int y = 0; y < argb->h; ++y) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        int first = 0xFFFF, last = 0;
         for (int x = 0; x < argb->w; ++x) {
             const uint32_t p = row[x], a = p >> 24;
-            *out++ = a == 255 ? p
-                              : (a << 24) | (div255(((p >> 16) & 0xFF) * a) << 16) |
-                                    (div255(((p >> 8) & 0xFF) * a) << 8) | div255((p & 0xFF) * a);
+            const uint32_t t = a == 255 ? p
+                                        : (a << 24) | (div255(((p >> 16) & 0xFF) * a) << 16) |
+                                              (div255(((p >> 8) & 0xFF) * a) << 8) | div255((p & 0xFF) * a);
+            *out++ = t;
+            if (t != 0) first = std::min(first, x), last = x;
         }
+        spans[y] = (static_cast<uint32_t>(first) << 16) | static_cast<uint32_t>(last);
     }
     SDL_FreeSurface(argb);
     return true;
@@ -158,21 +172,20 @@ struct Tint {
 // target * (1 - source alpha). All premultiplied ARGB8888. Both ways of working it out
 // below give the same bits.
 #if defined(__SSE2__) && !defined(FROTHWELL_SCALAR_RASTER)
-inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
-                     const Tint& tint, uint32_t cover, uint32_t d) {
+#define FROTHWELL_SSE2_RASTER 1
+// As over() below, with the texels given as the upper and lower pair of pixels, each in
+// the low 64 bits (left pixel first).
+inline uint32_t overPairs(__m128i upper, __m128i lowerPair, uint32_t across, uint32_t down, const Tint& tint,
+                          uint32_t cover, uint32_t d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
-    auto pair = [&](uint32_t l, uint32_t r) {  // two pixels as eight 16-bit lanes, B G R A B G R A
-        return _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(l)), _mm_cvtsi32_si128(static_cast<int>(r))), zero);
-    };
     auto broadcast = [](uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); };
     // Down the left and right columns at once, then across. No lane passes 16 bits:
     // 255 * 256 + 128 < 65536.
     const __m128i lower = broadcast(down);
     const __m128i column = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pair(t00, t01), _mm_sub_epi16(broadcast(256), lower)),
-                                    _mm_mullo_epi16(pair(t10, t11), lower)),
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(broadcast(256), lower)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(lowerPair, zero), lower)),
                       half),
         8);
     const __m128i right = broadcast(across);
@@ -194,6 +207,14 @@ inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uin
         s = _mm_add_epi16(s, t);
     }
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, zero)));
+}
+
+inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
+                     const Tint& tint, uint32_t cover, uint32_t d) {
+    auto pair = [](uint32_t l, uint32_t r) {
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(l)), _mm_cvtsi32_si128(static_cast<int>(r)));
+    };
+    return overPairs(pair(t00, t01), pair(t10, t11), across, down, tint, cover, d);
 }
 #else
 inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
@@ -270,6 +291,32 @@ struct QuadSetup {
     Tint tint;
 };
 
+// Narrows the columns first..last of a row to those whose samples may touch a texel
+// that is not wholly see-through, by the spans of the texel rows the row samples; false
+// when none may. `a0`, `b0`: the row's a and b at X = 0.
+bool limitToSpans(const QuadSetup& q, const Texels& tex, double a0, double b0, int& first, int& last) {
+    // Texel coordinates at the pixel centre X + 0.5 are at0 + slope * (X + 0.5).
+    const double u0 = q.srcX + a0 * q.srcW - 0.5, uSlope = q.daX * q.srcW;
+    const double v0 = q.srcY + b0 * q.srcH - 0.5, vSlope = q.dbX * q.srcH;
+    const double vA = v0 + vSlope * (first + 0.5), vB = v0 + vSlope * (last + 0.5);
+    // The texel rows sampled, each sample reading its row and the next.
+    const int rowFirst = static_cast<int>(std::clamp(std::floor(std::min(vA, vB)), double(q.vMin), double(q.vMax)));
+    const int rowLast =
+        std::min(q.lastTexelY, static_cast<int>(std::clamp(std::floor(std::max(vA, vB)), double(q.vMin), double(q.vMax))) + 1);
+    int lo = 0xFFFF, hi = -1;
+    for (int r = rowFirst; r <= rowLast; ++r) {
+        const uint32_t s = tex.spans[r];
+        const int f = static_cast<int>(s >> 16), l = static_cast<int>(s & 0xFFFF);
+        if (f <= l) lo = std::min(lo, f), hi = std::max(hi, l);
+    }
+    if (lo > hi) return false;
+    // A sample at u reads the columns floor(u) and the next; u is clamped into the source,
+    // so a span that reaches the source's edge reaches on without end.
+    const double uLo = lo <= q.uMin ? -1e30 : lo - 1.0, uHi = hi >= q.uMax ? 1e30 : hi + 1.0;
+    limitColumns(u0, uSlope, uLo, uHi, 1, first, last);
+    return first <= last;
+}
+
 template <class Pixels>
 void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area,
               const Pixels& pixels) {
@@ -285,6 +332,7 @@ void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target,
         limitColumns(a0 * q.la, q.daX * q.la, -q.ha, q.la + q.ha, 1, first, last);
         limitColumns(b0 * q.lb, q.dbX * q.lb, -q.hb, q.lb + q.hb, 1, first, last);
         if (first > last) continue;
+        if (tex.spans && !limitToSpans(q, tex, a0, b0, first, last)) continue;
         // The columns the quad wholly covers (less one each side, for the rounding).
         int inFirst = first, inLast = last;
         limitColumns(a0 * q.la, q.daX * q.la, q.ha, q.la - q.ha, -1, inFirst, inLast);
@@ -314,8 +362,20 @@ void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target,
             const float u = std::clamp(u0 + uX * k, q.uMin, q.uMax), v = std::clamp(v0 + vX * k, q.vMin, q.vMax);
             const auto fu = static_cast<uint32_t>(u * 256.0f), fv = static_cast<uint32_t>(v * 256.0f);
             const int tx = static_cast<int>(fu >> 8), ty = static_cast<int>(fv >> 8);
-            const int tx1 = std::min(tx + 1, q.lastTexelX), ty1 = std::min(ty + 1, q.lastTexelY);
             const uint32_t* row0 = tex.pixels + ty * texW;
+#if defined(FROTHWELL_SSE2_RASTER)
+            if (tx < q.lastTexelX && ty < q.lastTexelY) {
+                // Both pairs of neighbours in one load each.
+                const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + tx));
+                const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + texW + tx));
+                const __m128i all = _mm_or_si128(upper, lower);
+                if (_mm_cvtsi128_si32(_mm_or_si128(all, _mm_srli_si128(all, 4))) == 0) continue;  // all see-through
+                const uint32_t d = *out;
+                *out = pixels.fromArgb(overPairs(upper, lower, fu & 0xFF, fv & 0xFF, q.tint, cover, pixels.toArgb(d)), d);
+                continue;
+            }
+#endif
+            const int tx1 = std::min(tx + 1, q.lastTexelX), ty1 = std::min(ty + 1, q.lastTexelY);
             const uint32_t* row1 = tex.pixels + ty1 * texW;
             const uint32_t t00 = row0[tx], t01 = row0[tx1], t10 = row1[tx], t11 = row1[tx1];
             if ((t00 | t01 | t10 | t11) == 0) continue;  // all see-through
