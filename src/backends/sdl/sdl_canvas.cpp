@@ -133,16 +133,16 @@ public:
         if (++asked_ < kStableFrames) return nullptr;
         if (scaled_) SDL_DestroyTexture(scaled_);
         scaled_ = nullptr;
-        SDL_Surface* same = loadInOwnFormat();
-        SDL_Surface* out = same ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, same->format->format) : nullptr;
-        if (out && SDL_SoftStretchLinear(same, nullptr, out, nullptr) == 0) scaled_ = madeFrom(out);
-        for (SDL_Surface* s : {out, same})
-            if (s) SDL_FreeSurface(s);
-        // Drawn at this size from now on: the texture at its own size is read again only
-        // if it is drawn otherwise.
-        if (scaled_ && texture_) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
+        if (SDL_Surface* same = loadInOwnFormat()) {
+            // Drawn at this size from now on: the texture at its own size goes first, so
+            // that it never stands beside the copies, and is read again only if the image
+            // is drawn otherwise.
+            if (texture_) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+            }
+            scaled_ = stretched(same, w, h);
+            SDL_FreeSurface(same);
         }
         scaledW_ = w, scaledH_ = h;
         askedW_ = askedH_ = 0;  // a failure is not tried again every frame
@@ -164,6 +164,37 @@ private:
             return nullptr;
         }
         return same;
+    }
+    // A texture of the surface stretched to w x h, filtered like this one, blended as one
+    // made from such a surface would be. The software renderer hands out a texture's own
+    // pixels to lock, so the surface is stretched straight into them with no copy between.
+    SDL_Texture* stretched(SDL_Surface* s, int w, int h) const {
+        const Uint32 format = s->format->format;
+        if (SDL_HasColorKey(s)) {  // made into alpha by SDL on the way to a texture
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            SDL_Texture* t = out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) == 0 ? madeFrom(out) : nullptr;
+            if (out) SDL_FreeSurface(out);
+            return t;
+        }
+        SDL_Texture* t = SDL_CreateTexture(owner_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) return nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool done = false;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format)) {
+                done = SDL_SoftStretchLinear(s, nullptr, view, nullptr) == 0;
+                SDL_FreeSurface(view);
+            }
+            SDL_UnlockTexture(t);
+        }
+        if (!done) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
     }
     // A texture of the surface, filtered like this one; nullptr for no surface.
     SDL_Texture* madeFrom(SDL_Surface* s) const {
