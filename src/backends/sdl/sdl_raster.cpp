@@ -216,6 +216,39 @@ inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uin
     };
     return overPairs(pair(t00, t01), pair(t10, t11), across, down, tint, cover, d);
 }
+
+// Two neighbouring pixels wholly covered by the quad at once: for each the upper and
+// lower pairs of texels around its sample and its weights; `d2` holds both target pixels
+// (ARGB8888, the left one low). Gives what overPairs() gives each, in the same places.
+// The sum needs no branch: a see-through result leaves a target pixel as it was (d *
+// 255 / 255 is exact), an opaque one replaces it.
+inline __m128i overTwo(__m128i upperA, __m128i lowerA, uint32_t acrossA, uint32_t downA, __m128i upperB,
+                       __m128i lowerB, uint32_t acrossB, uint32_t downB, const Tint& tint, __m128i d2) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(256);
+    auto sides = [&](__m128i upper, __m128i lowerPair, uint32_t across, uint32_t down) {
+        const __m128i lower = _mm_set1_epi16(static_cast<short>(down));
+        const __m128i column = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(full, lower)),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(lowerPair, zero), lower)),
+                          half),
+            8);
+        const __m128i right = _mm_set1_epi16(static_cast<short>(across));
+        return _mm_mullo_epi16(column, _mm_unpacklo_epi64(_mm_sub_epi16(full, right), right));
+    };
+    const __m128i a = sides(upperA, lowerA, acrossA, downA), b = sides(upperB, lowerB, acrossB, downB);
+    __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), half), 8);
+    if (!tint.plain) {
+        const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(tint.lanes));
+        s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_unpacklo_epi64(m, m)), half), 8);
+    }
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d2, zero), keep), half);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // / 255
+    return _mm_packus_epi16(_mm_add_epi16(s, t), zero);
+}
 #else
 inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
                      const Tint& tint, uint32_t cover, uint32_t d) {
@@ -288,6 +321,7 @@ struct QuadSetup {
     // and last texel under the source rectangle.
     float uMin, uMax, vMin, vMax;
     int lastTexelX, lastTexelY;
+    int originX;  // the quad's leftmost pixel column, or the target's when it lies further out
     Tint tint;
 };
 
@@ -338,16 +372,50 @@ void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target,
         limitColumns(a0 * q.la, q.daX * q.la, q.ha, q.la - q.ha, -1, inFirst, inLast);
         limitColumns(b0 * q.lb, q.dbX * q.lb, q.hb, q.lb - q.hb, -1, inFirst, inLast);
 
-        // Values at the first pixel of the row; along it they are stepped by multiples
-        // (sums would drift on wide quads).
-        const double aFirst = a0 + q.daX * (first + 0.5), bFirst = b0 + q.dbX * (first + 0.5);
+        // Values at the quad's leftmost column; along the row they are stepped by
+        // multiples (sums would drift on wide quads). Counted from there, not from the
+        // first pixel drawn, a pixel comes out the same under any clip.
+        const double aFirst = a0 + q.daX * (q.originX + 0.5), bFirst = b0 + q.dbX * (q.originX + 0.5);
         const float sa0 = float(aFirst * q.la), sb0 = float(bFirst * q.lb);
         const float u0 = float(q.srcX + aFirst * q.srcW - 0.5), v0 = float(q.srcY + bFirst * q.srcH - 0.5);
         auto* out = reinterpret_cast<uint32_t*>(target.pixels + (y - target.area.y) * target.pitch) +
                     (first - target.area.x);
 
         for (int x = first; x <= last; ++x, ++out) {
-            const float k = float(x - first);
+            const float k = float(x - q.originX);
+#if defined(FROTHWELL_SSE2_RASTER)
+            if (x >= inFirst && x < inLast) {
+                // This pixel and the next both wholly covered: both at once, when the
+                // samples of both have their right and lower neighbours in the source.
+                const float k1 = float(x + 1 - q.originX);
+                const float ua = std::clamp(u0 + uX * k, q.uMin, q.uMax), va = std::clamp(v0 + vX * k, q.vMin, q.vMax);
+                const float ub = std::clamp(u0 + uX * k1, q.uMin, q.uMax), vb = std::clamp(v0 + vX * k1, q.vMin, q.vMax);
+                const auto fua = static_cast<uint32_t>(ua * 256.0f), fva = static_cast<uint32_t>(va * 256.0f);
+                const auto fub = static_cast<uint32_t>(ub * 256.0f), fvb = static_cast<uint32_t>(vb * 256.0f);
+                const int txa = static_cast<int>(fua >> 8), tya = static_cast<int>(fva >> 8);
+                const int txb = static_cast<int>(fub >> 8), tyb = static_cast<int>(fvb >> 8);
+                if (txa < q.lastTexelX && tya < q.lastTexelY && txb < q.lastTexelX && tyb < q.lastTexelY) {
+                    const uint32_t* rowA = tex.pixels + tya * texW + txa;
+                    const uint32_t* rowB = tex.pixels + tyb * texW + txb;
+                    const __m128i upperA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA));
+                    const __m128i lowerA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + texW));
+                    const __m128i upperB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB));
+                    const __m128i lowerB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + texW));
+                    const __m128i any = _mm_or_si128(_mm_unpacklo_epi64(upperA, upperB), _mm_unpacklo_epi64(lowerA, lowerB));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) {  // not all see-through
+                        const uint32_t dA = out[0], dB = out[1];
+                        const __m128i d2 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pixels.toArgb(dA))),
+                                                              _mm_cvtsi32_si128(static_cast<int>(pixels.toArgb(dB))));
+                        const __m128i r = overTwo(upperA, lowerA, fua & 0xFF, fva & 0xFF, upperB, lowerB, fub & 0xFF,
+                                                  fvb & 0xFF, q.tint, d2);
+                        out[0] = pixels.fromArgb(static_cast<uint32_t>(_mm_cvtsi128_si32(r)), dA);
+                        out[1] = pixels.fromArgb(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))), dB);
+                    }
+                    ++x, ++out;
+                    continue;
+                }
+            }
+#endif
             uint32_t cover = 256;
             if (x < inFirst || x > inLast) {
                 const float sa = sa0 + saX * k, sb = sb0 + sbX * k;
@@ -411,6 +479,9 @@ bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine:
     if (!area) return true;
 
     QuadSetup q{};
+    // Within the target, which every clip of it shares, so that steps stay short.
+    q.originX = static_cast<int>(std::clamp(std::floor(double(std::min({p[0].x, p[1].x, p[2].x, p[3].x}))),
+                                            double(target.area.x), double(target.area.x) + target.area.w));
     q.p0x = p[0].x, q.p0y = p[0].y;
     q.daX = e2y / det, q.daY = -e2x / det;
     q.dbX = -e1y / det, q.dbY = e1x / det;
