@@ -30,6 +30,7 @@
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
 #include "game/game.h"
+#include "game/play/ctrans.h"
 #include "game/play/game_screen.h"
 #include "game/play/level_choice.h"
 
@@ -73,7 +74,10 @@ struct App {
         start = backend.nowMs();
         run(2700);  // the splash and the home screen
     }
-    ~App() { std::filesystem::remove_all(docs); }
+    ~App() {
+        game::detachCtrans();  // while the runtime lives: the next App attaches its own
+        std::filesystem::remove_all(docs);
+    }
 
     void frame() {
         ++frames;
