@@ -6,13 +6,15 @@
 //   BM_FrameDuringWave  one frame of a running wave at 960 x 640 on the software
 //                       renderer; "cpu_ms_median" and "cpu_ms_p99" are the CPU time of
 //                       the single frames, "allocs/frame" the heap allocations of a
-//                       steady frame (the goal is 0).
+//                       steady frame (the goal is 0); with TRACE_ALLOCS=1 the call
+//                       stack of each is written to standard error.
 //   BM_DemoTenMinutes   ten minutes of the demo (--demo) per iteration: the game playing
 //                       by itself through the menus and levels, misses and all;
 //                       "speedup" is game time over wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
 #include "game/game.h"
+#include "game/play/ctrans.h"
 #include "game/play/game_screen.h"
 #include "game/play/level_choice.h"
 
@@ -71,7 +74,10 @@ struct App {
         start = backend.nowMs();
         run(2700);  // the splash and the home screen
     }
-    ~App() { std::filesystem::remove_all(docs); }
+    ~App() {
+        game::detachCtrans();  // while the runtime lives: the next App attaches its own
+        std::filesystem::remove_all(docs);
+    }
 
     void frame() {
         ++frames;
@@ -146,16 +152,23 @@ BENCHMARK(BM_DemoTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 void BM_FrameDuringWave(benchmark::State& state) {
     App app(true);
+    // Home for three times the slowest decorative bubble's rise, so that a bubble
+    // setting off finds a risen one of its kind to reuse, as in a steady game.
+    app.run(40000);
     game::chooseLevel("add", 3);
     app.run(1100 + 3200);  // three bubbles on their way up
     for (int i = 0; i < 30; ++i) app.frame();
     std::vector<double> cpu;
     cpu.reserve(static_cast<size_t>(state.max_iterations) + 1);
     long allocs = 0;
+    const char* trace = std::getenv("TRACE_ALLOCS");
+    const bool tracing = trace && std::string(trace) == "1";
     for (auto _ : state) {
         const long a0 = bench::allocations.load();
         const double c0 = cpuMs();
+        bench::tracing = tracing;
         app.frame();
+        bench::tracing = false;
         cpu.push_back(cpuMs() - c0);
         allocs += bench::allocations.load() - a0;
     }

@@ -27,8 +27,9 @@ fi
 scenes=("splash|wait 20||120"
         "home|wait 3000|home|$frames"
         "category|wait 3000;tap start;wait 1500|category|$frames"
-        "play|wait 3000;tap start;wait 1500;tap category_1;wait 1000;tap level_1;wait 2500|game|$frames")
+        "play|wait 3000;level add 1;wait 1500|game|$frames")
 
+export FROTHWELL_DRAW_FRAMES=1  # headless runs draw every frame as a window would
 one() {  # script: prints "instructions cpu_seconds"
   local ins=0
   if [ $have_perf = 1 ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game against the bare-SDL2 floor in a real window under Xvfb, software renderer:
 # start-up, idle CPU, RSS, peak RSS and frames a second, measured from outside by
-# measure_window.sh. Each scene of the game (home; the category screen and a wave of the
-# play screen once they exist, each with a fixed --seed) and the floor run interleaved,
+# measure_window.sh. Each scene of the game (home, the category screen and a wave of the
+# play screen, each with a fixed --seed) and the floor run interleaved,
 # RUNS times each, at 960x640 and 1920x1080, and each figure is printed with its ratio to
 # the floor's median at the same size.
 #
@@ -25,15 +25,16 @@ cc -O2 -o "$work/sdl2_floor" "$tools/sdl2_floor.c" $(sdl2-config --cflags --libs
 
 # The scenes: a name and a script that reaches the scene and stays there (empty: home,
 # which the game reaches by itself). A scene whose script cannot be carried out headless
-# (its screen does not exist yet) is left out with a line saying so.
+# is left out with a line saying so.
 declare -A script scene_name
 scene_name[category]=category
 scene_name[play]=game
 script[home]=""
 printf 'wait 3000\ntap start\nwait 1500\nwait 3600000\n' > "$work/category.txt"
 script[category]=$work/category.txt
-printf 'wait 3000\ntap start\nwait 1500\ntap category_1\nwait 1000\ntap level_1\nwait 2500\nwait 3600000\n' \
-  > "$work/play.txt"
+# The play screen: level 1 of addition started as the choosers would, measured from its
+# first wave on.
+printf 'wait 3000\nlevel add 1\nwait 1500\nwait 3600000\n' > "$work/play.txt"
 script[play]=$work/play.txt
 scenes=(home)
 for s in category play; do

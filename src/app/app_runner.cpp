@@ -1,6 +1,8 @@
 #include "app/app_runner.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,7 +31,13 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& o) {
         h.pixelWidth = o.screenWidth;
         h.pixelHeight = o.screenHeight;
         if (!o.platform.empty()) h.platform = o.platform;
-        h.drawEveryFrame = false;  // nobody sees the frames: screenshots draw their own
+        // Nobody sees the frames: screenshots draw their own. The redraw check and the frame
+        // benches need every frame drawn as a window would.
+        const auto on = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && std::strcmp(v, "1") == 0;
+        };
+        h.drawEveryFrame = on("FROTHWELL_DRAW_FRAMES") || on("FROTHWELL_CHECK_REDRAW");
         // Without --lang, what the desktop session reports, e.g. LANG=pt_BR.UTF-8 gives "pt-BR".
         h.language = o.language.empty() ? backends::sdl::environmentLanguage() : o.language;
         return std::make_unique<headless::HeadlessBackend>(h);

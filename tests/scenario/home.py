@@ -73,13 +73,19 @@ def menu_bubbles(exe):
     b = bubbles[-1]
     x, y = round(b["x"]), round(b["y"])
     # The same seed on a fresh folder replays the same bubbles.
-    run = Game(exe).run([HOME, "wait 6000", f"tap {x} {y}", "dump once", f"tap {x} {y}", "dump twice", "quit"],
-                   "--seed", "9", "--simulator")
+    # Past the slowest rise (13 s) the vanished bubble has left; later ones set off whole.
+    later = [f"later{t}" for t in range(14, 60, 2)]
+    run = Game(exe).run([HOME, "wait 6000", f"tap {x} {y}", "dump once", f"tap {x} {y}", "dump twice", "wait 12000",
+                         *[line for name in later for line in ("wait 2000", f"dump {name}")], "quit"],
+                        "--seed", "9", "--simulator")
     once, twice = run.dumps["once"], run.dumps["twice"]
     pops = lambda dump: [a for a in audio(dump, "play") if a["file"].startswith("Music/bubble_0")]  # noqa: E731
     check(len(pops(once)) == 1, f"one pop {pops(once)}")
     check(len([o for o in objects(once, "menu_bubble") if o["alpha"] == 0]) == 1, "one bubble vanished")
     check(len(pops(twice)) == 1, "touching where it vanished does nothing more")
+    for name in later:
+        seen = objects(run.dumps[name], "menu_bubble")
+        check(seen and all(o["alpha"] == 1 for o in seen) and len(seen) < 30, f"bubbles at {name}: {seen}")
 
 
 if __name__ == "__main__":

@@ -94,14 +94,14 @@ public:
             owner_->loaded = true;
             if (SDL_Surface* s = IMG_Load(file_.c_str())) {
                 if (s->w == w_ && s->h == h_) {
-                    texels_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+                    texels_.resize(texelStorage(w_, h_));
                     if (!premultipliedCopy(s, texels_.data())) texels_.clear();
                 }
                 SDL_FreeSurface(s);
             }
         }
         if (texels_.empty()) return std::nullopt;
-        return Texels{texels_.data(), w_, h_};
+        return texelsIn(texels_.data(), w_, h_);
     }
     // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
     // blending, made from the file on first use; nullptr when there is no file.
@@ -122,30 +122,54 @@ public:
     // copies it without scaling it again every frame. Made once the same size has been
     // asked for a few frames running, so that an image that grows and shrinks is left to
     // SDL's scaling; nullptr until then, or without a file.
+    //
+    // Of an image scaled a power of two times and reaching out of the target, only the
+    // part in `visible` (its own w x h pixels inside the target) is kept, with a source
+    // pixel more each side: SDL's linear stretch then gives those pixels exactly as it
+    // does in the whole (any other factor would shift its sampling). `part` is set to
+    // the part kept, in the same pixels. An image drawn at one size in more than one place
+    // keeps the whole.
     bool hasScaled(int w, int h) const { return scaled_ && scaledW_ == w && scaledH_ == h; }
-    SDL_Texture* scaledTo(int w, int h) const {
-        if (scaled_ && scaledW_ == w && scaledH_ == h) return scaled_;
+    SDL_Texture* scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rect& part) const {
+        const SDL_Rect whole{0, 0, w, h};
+        SDL_Rect want = moves_ ? whole : partToKeep(w, h, visible);
+        if (scaled_ && scaledW_ == w && scaledH_ == h) {
+            // An image that moves at this size keeps all of its copy from then on.
+            if (!SDL_RectEquals(&want, &part_)) moves_ = true, want = whole;
+            if (SDL_RectEquals(&want, &part_)) {
+                part = part_;
+                return scaled_;
+            }
+        }
         if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
         if (askedW_ != w || askedH_ != h) {
-            askedW_ = w, askedH_ = h, asked_ = 0;
+            askedW_ = w, askedH_ = h, asked_ = 0, askedPart_ = want;
             return nullptr;
         }
+        if (!SDL_RectEquals(&want, &askedPart_)) moves_ = true, want = askedPart_ = whole;
         if (++asked_ < kStableFrames) return nullptr;
         if (scaled_) SDL_DestroyTexture(scaled_);
         scaled_ = nullptr;
-        SDL_Surface* same = loadInOwnFormat();
-        SDL_Surface* out = same ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, same->format->format) : nullptr;
-        if (out && SDL_SoftStretchLinear(same, nullptr, out, nullptr) == 0) scaled_ = madeFrom(out);
-        for (SDL_Surface* s : {out, same})
-            if (s) SDL_FreeSurface(s);
-        // Drawn at this size from now on: the texture at its own size is read again only
-        // if it is drawn otherwise.
-        if (scaled_ && texture_) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
+        if (SDL_Surface* same = loadInOwnFormat()) {
+            // Drawn at this size from now on: the texture at its own size goes first, so
+            // that it never stands beside the copies, and is read again only if the image
+            // is drawn otherwise.
+            if (texture_) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+            }
+            if (SDL_RectEquals(&want, &whole)) {
+                scaled_ = stretched(same, nullptr, w, h);
+            } else {  // a part: scaled a whole number of times
+                const int k = w / w_;
+                const SDL_Rect from{want.x / k, want.y / k, want.w / k, want.h / k};
+                scaled_ = stretched(same, &from, want.w, want.h);
+            }
+            SDL_FreeSurface(same);
         }
-        scaledW_ = w, scaledH_ = h;
+        scaledW_ = w, scaledH_ = h, part_ = want;
         askedW_ = askedH_ = 0;  // a failure is not tried again every frame
+        part = part_;
         return scaled_;
     }
 
@@ -164,6 +188,52 @@ private:
             return nullptr;
         }
         return same;
+    }
+    // The part of the image scaled to w x h to keep (see scaledTo): all of it, or for a
+    // power-of-two factor what `visible` needs, in whole source pixels.
+    SDL_Rect partToKeep(int w, int h, const SDL_Rect& visible) const {
+        const SDL_Rect whole{0, 0, w, h};
+        if (w_ <= 0 || h_ <= 0 || w % w_ != 0 || visible.w <= 0 || visible.h <= 0) return whole;
+        const int k = w / w_;
+        if (k < 2 || (k & (k - 1)) != 0 || h != k * h_) return whole;
+        const int x0 = std::max(0, visible.x / k - 1), y0 = std::max(0, visible.y / k - 1);
+        const int x1 = std::min(w_, (visible.x + visible.w + k - 1) / k + 1);
+        const int y1 = std::min(h_, (visible.y + visible.h + k - 1) / k + 1);
+        const SDL_Rect part{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+        // Worth it only when it leaves out a good part.
+        return long(part.w) * part.h * 10 > long(w) * h * 9 ? whole : part;
+    }
+    // A texture of the surface (or its part `from`) stretched to w x h, filtered like this
+    // one, blended as one made from such a surface would be. The software renderer hands
+    // out a texture's own pixels to lock, so the surface is stretched straight into them
+    // with no copy between.
+    SDL_Texture* stretched(SDL_Surface* s, const SDL_Rect* from, int w, int h) const {
+        const Uint32 format = s->format->format;
+        if (SDL_HasColorKey(s)) {  // made into alpha by SDL on the way to a texture
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            SDL_Texture* t = out && SDL_SoftStretchLinear(s, from, out, nullptr) == 0 ? madeFrom(out) : nullptr;
+            if (out) SDL_FreeSurface(out);
+            return t;
+        }
+        SDL_Texture* t = SDL_CreateTexture(owner_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) return nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool done = false;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format)) {
+                done = SDL_SoftStretchLinear(s, from, view, nullptr) == 0;
+                SDL_FreeSurface(view);
+            }
+            SDL_UnlockTexture(t);
+        }
+        if (!done) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
     }
     // A texture of the surface, filtered like this one; nullptr for no surface.
     SDL_Texture* madeFrom(SDL_Surface* s) const {
@@ -184,6 +254,8 @@ private:
     mutable SDL_Texture* turned_ = nullptr;
     mutable SDL_Texture* scaled_ = nullptr;
     mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
+    mutable SDL_Rect part_{}, askedPart_{};
+    mutable bool moves_ = false;  // drawn scaled at more than one place
 };
 
 Uint8 toByte(float v) {
@@ -309,7 +381,7 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint32_t> texels;
     if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
-        texels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        texels.resize(texelStorage(w, h));
         // Without the copy, turned quads of this texture are left to SDL.
         if (!premultipliedCopy(pixels, texels.data())) texels.clear();
     }
@@ -600,12 +672,22 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
         // SDL's software renderer copies into the rectangle cut to whole pixels.
         const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
         if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
-            (w != s.w || h != s.h))
-            if ((drawn = t->scaledTo(w, h))) {
+            (w != s.w || h != s.h)) {
+            const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+            // What of the scaled image lies inside the target, in its own pixels.
+            const SDL_Rect placed{x, y, w, h}, target{0, 0, ow, oh};
+            SDL_Rect visible{};
+            if (!SDL_IntersectRect(&placed, &target, &visible)) visible = SDL_Rect{};
+            visible.x -= x, visible.y -= y;
+            SDL_Rect part{};
+            if ((drawn = t->scaledTo(w, h, visible, part))) {
                 from = nullptr;
-                to = SDL_FRect{static_cast<float>(static_cast<int>(to.x)), static_cast<float>(static_cast<int>(to.y)),
-                               static_cast<float>(w), static_cast<float>(h)};
+                to = SDL_FRect{static_cast<float>(x + part.x), static_cast<float>(y + part.y),
+                               static_cast<float>(part.w), static_cast<float>(part.h)};
             }
+        }
         if (!drawn && !(drawn = t->sdl())) return;
         SDL_SetTextureBlendMode(drawn, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);

@@ -80,18 +80,32 @@ std::optional<RasterTarget> rasterTarget(SDL_Surface* surface) {
     return t;
 }
 
+std::size_t texelStorage(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + static_cast<std::size_t>(height);
+}
+
+Texels texelsIn(const uint32_t* storage, int width, int height) {
+    return Texels{storage, width, height,
+                  storage + static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
+}
+
 bool premultipliedCopy(SDL_Surface* surface, uint32_t* out) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
+    uint32_t* spans = out + static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h);
     for (int y = 0; y < argb->h; ++y) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        int first = 0xFFFF, last = 0;
         for (int x = 0; x < argb->w; ++x) {
             const uint32_t p = row[x], a = p >> 24;
-            *out++ = a == 255 ? p
-                              : (a << 24) | (div255(((p >> 16) & 0xFF) * a) << 16) |
-                                    (div255(((p >> 8) & 0xFF) * a) << 8) | div255((p & 0xFF) * a);
+            const uint32_t t = a == 255 ? p
+                                        : (a << 24) | (div255(((p >> 16) & 0xFF) * a) << 16) |
+                                              (div255(((p >> 8) & 0xFF) * a) << 8) | div255((p & 0xFF) * a);
+            *out++ = t;
+            if (t != 0) first = std::min(first, x), last = x;
         }
+        spans[y] = (static_cast<uint32_t>(first) << 16) | static_cast<uint32_t>(last);
     }
     SDL_FreeSurface(argb);
     return true;
@@ -158,21 +172,20 @@ struct Tint {
 // target * (1 - source alpha). All premultiplied ARGB8888. Both ways of working it out
 // below give the same bits.
 #if defined(__SSE2__) && !defined(FROTHWELL_SCALAR_RASTER)
-inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
-                     const Tint& tint, uint32_t cover, uint32_t d) {
+#define FROTHWELL_SSE2_RASTER 1
+// As over() below, with the texels given as the upper and lower pair of pixels, each in
+// the low 64 bits (left pixel first).
+inline uint32_t overPairs(__m128i upper, __m128i lowerPair, uint32_t across, uint32_t down, const Tint& tint,
+                          uint32_t cover, uint32_t d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
-    auto pair = [&](uint32_t l, uint32_t r) {  // two pixels as eight 16-bit lanes, B G R A B G R A
-        return _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(l)), _mm_cvtsi32_si128(static_cast<int>(r))), zero);
-    };
     auto broadcast = [](uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); };
     // Down the left and right columns at once, then across. No lane passes 16 bits:
     // 255 * 256 + 128 < 65536.
     const __m128i lower = broadcast(down);
     const __m128i column = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pair(t00, t01), _mm_sub_epi16(broadcast(256), lower)),
-                                    _mm_mullo_epi16(pair(t10, t11), lower)),
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(broadcast(256), lower)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(lowerPair, zero), lower)),
                       half),
         8);
     const __m128i right = broadcast(across);
@@ -194,6 +207,47 @@ inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uin
         s = _mm_add_epi16(s, t);
     }
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, zero)));
+}
+
+inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
+                     const Tint& tint, uint32_t cover, uint32_t d) {
+    auto pair = [](uint32_t l, uint32_t r) {
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(l)), _mm_cvtsi32_si128(static_cast<int>(r)));
+    };
+    return overPairs(pair(t00, t01), pair(t10, t11), across, down, tint, cover, d);
+}
+
+// Two neighbouring pixels wholly covered by the quad at once: for each the upper and
+// lower pairs of texels around its sample and its weights; `d2` holds both target pixels
+// (ARGB8888, the left one low). Gives what overPairs() gives each, in the same places.
+// The sum needs no branch: a see-through result leaves a target pixel as it was (d *
+// 255 / 255 is exact), an opaque one replaces it.
+inline __m128i overTwo(__m128i upperA, __m128i lowerA, uint32_t acrossA, uint32_t downA, __m128i upperB,
+                       __m128i lowerB, uint32_t acrossB, uint32_t downB, const Tint& tint, __m128i d2) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(256);
+    auto sides = [&](__m128i upper, __m128i lowerPair, uint32_t across, uint32_t down) {
+        const __m128i lower = _mm_set1_epi16(static_cast<short>(down));
+        const __m128i column = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(full, lower)),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(lowerPair, zero), lower)),
+                          half),
+            8);
+        const __m128i right = _mm_set1_epi16(static_cast<short>(across));
+        return _mm_mullo_epi16(column, _mm_unpacklo_epi64(_mm_sub_epi16(full, right), right));
+    };
+    const __m128i a = sides(upperA, lowerA, acrossA, downA), b = sides(upperB, lowerB, acrossB, downB);
+    __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), half), 8);
+    if (!tint.plain) {
+        const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(tint.lanes));
+        s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_unpacklo_epi64(m, m)), half), 8);
+    }
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d2, zero), keep), half);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // / 255
+    return _mm_packus_epi16(_mm_add_epi16(s, t), zero);
 }
 #else
 inline uint32_t over(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t across, uint32_t down,
@@ -267,8 +321,35 @@ struct QuadSetup {
     // and last texel under the source rectangle.
     float uMin, uMax, vMin, vMax;
     int lastTexelX, lastTexelY;
+    int originX;  // the quad's leftmost pixel column, or the target's when it lies further out
     Tint tint;
 };
+
+// Narrows the columns first..last of a row to those whose samples may touch a texel
+// that is not wholly see-through, by the spans of the texel rows the row samples; false
+// when none may. `a0`, `b0`: the row's a and b at X = 0.
+bool limitToSpans(const QuadSetup& q, const Texels& tex, double a0, double b0, int& first, int& last) {
+    // Texel coordinates at the pixel centre X + 0.5 are at0 + slope * (X + 0.5).
+    const double u0 = q.srcX + a0 * q.srcW - 0.5, uSlope = q.daX * q.srcW;
+    const double v0 = q.srcY + b0 * q.srcH - 0.5, vSlope = q.dbX * q.srcH;
+    const double vA = v0 + vSlope * (first + 0.5), vB = v0 + vSlope * (last + 0.5);
+    // The texel rows sampled, each sample reading its row and the next.
+    const int rowFirst = static_cast<int>(std::clamp(std::floor(std::min(vA, vB)), double(q.vMin), double(q.vMax)));
+    const int rowLast =
+        std::min(q.lastTexelY, static_cast<int>(std::clamp(std::floor(std::max(vA, vB)), double(q.vMin), double(q.vMax))) + 1);
+    int lo = 0xFFFF, hi = -1;
+    for (int r = rowFirst; r <= rowLast; ++r) {
+        const uint32_t s = tex.spans[r];
+        const int f = static_cast<int>(s >> 16), l = static_cast<int>(s & 0xFFFF);
+        if (f <= l) lo = std::min(lo, f), hi = std::max(hi, l);
+    }
+    if (lo > hi) return false;
+    // A sample at u reads the columns floor(u) and the next; u is clamped into the source,
+    // so a span that reaches the source's edge reaches on without end.
+    const double uLo = lo <= q.uMin ? -1e30 : lo - 1.0, uHi = hi >= q.uMax ? 1e30 : hi + 1.0;
+    limitColumns(u0, uSlope, uLo, uHi, 1, first, last);
+    return first <= last;
+}
 
 template <class Pixels>
 void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area,
@@ -285,21 +366,56 @@ void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target,
         limitColumns(a0 * q.la, q.daX * q.la, -q.ha, q.la + q.ha, 1, first, last);
         limitColumns(b0 * q.lb, q.dbX * q.lb, -q.hb, q.lb + q.hb, 1, first, last);
         if (first > last) continue;
+        if (tex.spans && !limitToSpans(q, tex, a0, b0, first, last)) continue;
         // The columns the quad wholly covers (less one each side, for the rounding).
         int inFirst = first, inLast = last;
         limitColumns(a0 * q.la, q.daX * q.la, q.ha, q.la - q.ha, -1, inFirst, inLast);
         limitColumns(b0 * q.lb, q.dbX * q.lb, q.hb, q.lb - q.hb, -1, inFirst, inLast);
 
-        // Values at the first pixel of the row; along it they are stepped by multiples
-        // (sums would drift on wide quads).
-        const double aFirst = a0 + q.daX * (first + 0.5), bFirst = b0 + q.dbX * (first + 0.5);
+        // Values at the quad's leftmost column; along the row they are stepped by
+        // multiples (sums would drift on wide quads). Counted from there, not from the
+        // first pixel drawn, a pixel comes out the same under any clip.
+        const double aFirst = a0 + q.daX * (q.originX + 0.5), bFirst = b0 + q.dbX * (q.originX + 0.5);
         const float sa0 = float(aFirst * q.la), sb0 = float(bFirst * q.lb);
         const float u0 = float(q.srcX + aFirst * q.srcW - 0.5), v0 = float(q.srcY + bFirst * q.srcH - 0.5);
         auto* out = reinterpret_cast<uint32_t*>(target.pixels + (y - target.area.y) * target.pitch) +
                     (first - target.area.x);
 
         for (int x = first; x <= last; ++x, ++out) {
-            const float k = float(x - first);
+            const float k = float(x - q.originX);
+#if defined(FROTHWELL_SSE2_RASTER)
+            if (x >= inFirst && x < inLast) {
+                // This pixel and the next both wholly covered: both at once, when the
+                // samples of both have their right and lower neighbours in the source.
+                const float k1 = float(x + 1 - q.originX);
+                const float ua = std::clamp(u0 + uX * k, q.uMin, q.uMax), va = std::clamp(v0 + vX * k, q.vMin, q.vMax);
+                const float ub = std::clamp(u0 + uX * k1, q.uMin, q.uMax), vb = std::clamp(v0 + vX * k1, q.vMin, q.vMax);
+                const auto fua = static_cast<uint32_t>(ua * 256.0f), fva = static_cast<uint32_t>(va * 256.0f);
+                const auto fub = static_cast<uint32_t>(ub * 256.0f), fvb = static_cast<uint32_t>(vb * 256.0f);
+                const int txa = static_cast<int>(fua >> 8), tya = static_cast<int>(fva >> 8);
+                const int txb = static_cast<int>(fub >> 8), tyb = static_cast<int>(fvb >> 8);
+                if (txa < q.lastTexelX && tya < q.lastTexelY && txb < q.lastTexelX && tyb < q.lastTexelY) {
+                    const uint32_t* rowA = tex.pixels + tya * texW + txa;
+                    const uint32_t* rowB = tex.pixels + tyb * texW + txb;
+                    const __m128i upperA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA));
+                    const __m128i lowerA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + texW));
+                    const __m128i upperB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB));
+                    const __m128i lowerB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + texW));
+                    const __m128i any = _mm_or_si128(_mm_unpacklo_epi64(upperA, upperB), _mm_unpacklo_epi64(lowerA, lowerB));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) {  // not all see-through
+                        const uint32_t dA = out[0], dB = out[1];
+                        const __m128i d2 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pixels.toArgb(dA))),
+                                                              _mm_cvtsi32_si128(static_cast<int>(pixels.toArgb(dB))));
+                        const __m128i r = overTwo(upperA, lowerA, fua & 0xFF, fva & 0xFF, upperB, lowerB, fub & 0xFF,
+                                                  fvb & 0xFF, q.tint, d2);
+                        out[0] = pixels.fromArgb(static_cast<uint32_t>(_mm_cvtsi128_si32(r)), dA);
+                        out[1] = pixels.fromArgb(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))), dB);
+                    }
+                    ++x, ++out;
+                    continue;
+                }
+            }
+#endif
             uint32_t cover = 256;
             if (x < inFirst || x > inLast) {
                 const float sa = sa0 + saX * k, sb = sb0 + sbX * k;
@@ -314,8 +430,20 @@ void fillRows(const QuadSetup& q, const Texels& tex, const RasterTarget& target,
             const float u = std::clamp(u0 + uX * k, q.uMin, q.uMax), v = std::clamp(v0 + vX * k, q.vMin, q.vMax);
             const auto fu = static_cast<uint32_t>(u * 256.0f), fv = static_cast<uint32_t>(v * 256.0f);
             const int tx = static_cast<int>(fu >> 8), ty = static_cast<int>(fv >> 8);
-            const int tx1 = std::min(tx + 1, q.lastTexelX), ty1 = std::min(ty + 1, q.lastTexelY);
             const uint32_t* row0 = tex.pixels + ty * texW;
+#if defined(FROTHWELL_SSE2_RASTER)
+            if (tx < q.lastTexelX && ty < q.lastTexelY) {
+                // Both pairs of neighbours in one load each.
+                const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + tx));
+                const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + texW + tx));
+                const __m128i all = _mm_or_si128(upper, lower);
+                if (_mm_cvtsi128_si32(_mm_or_si128(all, _mm_srli_si128(all, 4))) == 0) continue;  // all see-through
+                const uint32_t d = *out;
+                *out = pixels.fromArgb(overPairs(upper, lower, fu & 0xFF, fv & 0xFF, q.tint, cover, pixels.toArgb(d)), d);
+                continue;
+            }
+#endif
+            const int tx1 = std::min(tx + 1, q.lastTexelX), ty1 = std::min(ty + 1, q.lastTexelY);
             const uint32_t* row1 = tex.pixels + ty1 * texW;
             const uint32_t t00 = row0[tx], t01 = row0[tx1], t10 = row1[tx], t11 = row1[tx1];
             if ((t00 | t01 | t10 | t11) == 0) continue;  // all see-through
@@ -351,6 +479,9 @@ bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine:
     if (!area) return true;
 
     QuadSetup q{};
+    // Within the target, which every clip of it shares, so that steps stay short.
+    q.originX = static_cast<int>(std::clamp(std::floor(double(std::min({p[0].x, p[1].x, p[2].x, p[3].x}))),
+                                            double(target.area.x), double(target.area.x) + target.area.w));
     q.p0x = p[0].x, q.p0y = p[0].y;
     q.daX = e2y / det, q.daY = -e2x / det;
     q.dbX = -e1y / det, q.dbY = e1x / det;

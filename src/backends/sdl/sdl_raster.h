@@ -8,6 +8,7 @@
 // the same sum SDL's BLEND mode makes for the upright images beside it.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,11 +16,20 @@
 
 namespace backends::sdl {
 
-// Premultiplied ARGB8888 texels, rows packed.
+// Premultiplied ARGB8888 texels, rows packed. `spans`, when there are any, gives for each
+// row the first and last column whose texel is not wholly see-through (the first in the
+// high 16 bits; none: first > last), so that drawing can pass over the clear margins.
 struct Texels {
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
+    const uint32_t* spans = nullptr;
 };
+
+// How many 32-bit values premultipliedCopy writes for an image of the size: the texels,
+// then a span for each row.
+std::size_t texelStorage(int width, int height);
+// The texels premultipliedCopy wrote to `storage`, spans and all.
+Texels texelsIn(const uint32_t* storage, int width, int height);
 
 // 32-bit pixels with one byte per channel: a window surface, an offscreen surface or a
 // locked piece of a texture. `area` is the part of the whole target these pixels hold,
@@ -36,7 +46,7 @@ struct RasterTarget {
 std::optional<RasterTarget> rasterTarget(SDL_Surface* surface);
 
 // Converts a surface of any format to premultiplied ARGB8888 texels, written to `out`
-// (width x height of them). False when SDL cannot convert it.
+// (texelStorage of them: the texels, then the row spans). False when SDL cannot convert it.
 bool premultipliedCopy(SDL_Surface* surface, uint32_t* out);
 
 // The pixels the quad may touch: its bounds grown to whole pixels, inside `limit`.

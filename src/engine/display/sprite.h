@@ -48,6 +48,9 @@ public:
 
     // Switches to a sequence, stopped on its first frame (an unknown name warns).
     void setSequence(std::string_view name);
+    // Sets the ms the current sequence takes as a whole (0: 30 frames a second); meant
+    // for a stopped sprite, before play().
+    void setSequenceTime(int64_t ms) { sequences_[current_].time = ms; }
     // Plays from the current frame; after a finite sequence ended, from its start.
     void play();
     void pause();

@@ -1,6 +1,9 @@
 #include "game/shell/splash.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,34 @@ constexpr BubbleKind kBubbleKinds[] = {
     {"buble1.png", 37, 7000}, {"buble2.png", 52, 9000}, {"buble3.png", 76, 11000}, {"buble4.png", 99, 13000}};
 
 constexpr int64_t kSplashMs = 2500;
+constexpr size_t kKinds = std::size(kBubbleKinds);
+
+// The layer of the decorative bubbles. A bubble that has risen out of sight is kept, out
+// of the tree, for the next one of its kind, so that one setting off makes no heap
+// allocation once the layer has as many as rise at a time.
+class BubbleLayer : public engine::Group {
+public:
+    BubbleLayer() {
+        for (auto& s : spare_) s.reserve(16);
+    }
+    // A risen bubble of the kind leaves the tree for the spares.
+    void retire(engine::Sprite& bubble, size_t kind) {
+        bubble.pause();
+        if (auto owned = remove(bubble)) spare_[kind].push_back(std::move(owned));
+    }
+    // The spare bubble of the kind that rose first, back on top of the layer; null when
+    // there is none.
+    engine::Sprite* reuse(size_t kind) {
+        auto& s = spare_[kind];
+        if (s.empty()) return nullptr;
+        auto owned = std::move(s.front());
+        s.erase(s.begin());
+        return static_cast<engine::Sprite*>(&insert(std::move(owned)));
+    }
+
+private:
+    std::array<std::vector<std::unique_ptr<engine::DisplayObject>>, kKinds> spare_;
+};
 
 std::string resource(const std::string& rel) { return platform().files.resourcePath(rel); }
 
@@ -111,7 +142,7 @@ void leaveSplashScreen() {
     else if (difficulty == "medium") max_speed = 10000;
     else if (difficulty == "hard") max_speed = 7000;
 
-    auto layer = std::make_unique<engine::Group>();
+    auto layer = std::make_unique<BubbleLayer>();
     layer->name = "bubble_group";
     bubble_group = *layer;
 
@@ -138,45 +169,54 @@ void leaveSplashScreen() {
 }
 
 void spawnMenuBubble() {
-    auto* layer = bubble_group.get();
+    auto* layer = static_cast<BubbleLayer*>(bubble_group.get());
     if (!layer) return;
     auto& rt = platform().runtime;
-    const BubbleKind& kind = kBubbleKinds[core::rng().range(0, 3)];
+    const auto kindNo = static_cast<size_t>(core::rng().range(0, 3));
+    const BubbleKind& kind = kBubbleKinds[kindNo];
+    const int64_t frameTime = core::rng().range(static_cast<int64_t>(animatedMenuBubbleFrameRateMin),
+                                                static_cast<int64_t>(animatedMenuBubbleFrameRateMax));
 
-    std::vector<engine::SpriteSequence> sequences(1);
-    sequences[0].name = "floating";
-    sequences[0].start = 1;
-    sequences[0].count = 7;
-    sequences[0].time = core::rng().range(static_cast<int64_t>(animatedMenuBubbleFrameRateMin),
-                                          static_cast<int64_t>(animatedMenuBubbleFrameRateMax));
-    auto& bubble = layer->create<engine::Sprite>(rt.graphics(), resource(drawableFolder + kind.sheet), kind.side,
-                                                 kind.side, std::move(sequences));
-    bubble.name = "menu_bubble";
-    bubble.play();
+    engine::Sprite* bubble = layer->reuse(kindNo);
+    if (bubble) {
+        bubble->setSequence("floating");
+        bubble->setSequenceTime(frameTime);
+        bubble->alpha = 1;  // a touched one went see-through
+    } else {
+        std::vector<engine::SpriteSequence> sequences(1);
+        sequences[0].name = "floating";
+        sequences[0].start = 1;
+        sequences[0].count = 7;
+        sequences[0].time = frameTime;
+        bubble = &layer->create<engine::Sprite>(rt.graphics(), resource(drawableFolder + kind.sheet), kind.side,
+                                                kind.side, std::move(sequences));
+        bubble->name = "menu_bubble";
+        // A touched bubble vanishes at once with a pop, muted or not, and lets the touch
+        // go on to whatever lies beneath. Being transparent, it takes no further touches.
+        bubble->addTouchListener([handle = engine::Handle<engine::Sprite>(*bubble)](engine::TouchEvent&) {
+            if (auto* b = handle.get(); b && !bubblePopSound.empty()) {
+                b->alpha = 0;
+                platform().audio.play(bubblePopSound[static_cast<size_t>(core::rng().range(0, 3))]);
+            }
+            return false;
+        });
+    }
+    bubble->play();
     const float scale = 0.5f + 0.5f * static_cast<float>(core::rng().unit());
-    bubble.xScale = bubble.yScale = scale;
-    bubble.x = static_cast<float>(core::rng().range(100, static_cast<int64_t>(_W) - 100));
-    bubble.y = static_cast<float>(_H) + kind.side;
+    bubble->xScale = bubble->yScale = scale;
+    bubble->x = static_cast<float>(core::rng().range(100, static_cast<int64_t>(_W) - 100));
+    bubble->y = static_cast<float>(_H) + kind.side;
 
-    engine::Handle<engine::Sprite> handle(bubble);
     engine::TweenParams rise;
     rise.y = -kind.side;
     rise.xScale = rise.yScale = scale - 0.2f;
     rise.time = kind.riseMs;
-    rise.onComplete = [handle] {
-        if (auto* b = handle.get()) b->removeSelf();
+    // Called only while the bubble lives.
+    rise.onComplete = [bubble, kindNo] {
+        auto* l = static_cast<BubbleLayer*>(bubble_group.get());
+        if (l && bubble->parent() == l) l->retire(*bubble, kindNo);
     };
-    rt.tweens().to(bubble, std::move(rise));
-
-    // A touched bubble vanishes at once with a pop, muted or not, and lets the touch go
-    // on to whatever lies beneath. Being transparent, it takes no further touches.
-    bubble.addTouchListener([handle](engine::TouchEvent&) {
-        if (auto* b = handle.get(); b && !bubblePopSound.empty()) {
-            b->alpha = 0;
-            platform().audio.play(bubblePopSound[static_cast<size_t>(core::rng().range(0, 3))]);
-        }
-        return false;
-    });
+    rt.tweens().to(*bubble, std::move(rise));
 }
 
 }  // namespace game

@@ -287,7 +287,7 @@ TEST_F(SdlCanvasTest, AFrameEqualToTheLastIsNotDrawnAgainAndAnyChangeIsDrawn) {
 
 TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
     // Drawn at one size for several frames (copied from a scaled copy once it is made),
-    // then at another, see-through and opaque: every frame shows what the first frame at
+    // then at others, see-through and opaque: every frame shows what the first frame at
     // that size showed. A dot moving elsewhere makes each frame differ from the last.
     const std::string image = quadrantImage();
     for (float alpha : {1.0f, 0.6f}) {
@@ -295,7 +295,10 @@ TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
         auto canvas = createOffscreenCanvas(64, 64);
         auto tex = canvas->loadImage(image);
         ASSERT_NE(tex, nullptr);
-        for (const Quad& dst : {rect(1.5f, 2.5f, 42.5f, 39.5f), rect(-3, -3, 21, 30)}) {
+        // Scaled down; then two and four times, reaching out of the frame: their scaled
+        // copies keep only what is in it.
+        for (const Quad& dst : {rect(1.5f, 2.5f, 42.5f, 39.5f), rect(-3, -3, 21, 30), rect(3, 3, 13, 12),
+                                rect(-12, -12, 20, 20), rect(-40, -22, 24, 42)}) {
             std::vector<Rgba> first;
             for (int f = 0; f < 6; ++f) {
                 canvas->beginFrame({0.2f, 0.3f, 0.4f, 1});
@@ -316,6 +319,35 @@ TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
                     }
             }
         }
+    }
+}
+
+TEST_F(SdlCanvasTest, AScaledImageMovingOutOfTheFrameShowsWhatAFreshFrameShows) {
+    // Twice its size, half out of the frame, then sliding: each frame equals the first
+    // frame of a fresh canvas (SDL's own scaling) with the image at the same place.
+    const std::string image = quadrantImage();
+    auto canvas = createOffscreenCanvas(48, 48);
+    auto tex = canvas->loadImage(image);
+    ASSERT_NE(tex, nullptr);
+    auto draw = [&](engine::Canvas& c, const engine::Texture& t, float x) {
+        c.beginFrame({0.2f, 0.3f, 0.4f, 1});
+        c.drawTexture(t, RectF{0, 0, 16, 16}, rect(x, -6, x + 32, 26), {1, 1, 1, 1});
+        auto pic = frame(c);
+        c.endFrame();
+        return pic;
+    };
+    for (int f = 0; f < 10; ++f) {
+        const float x = f < 5 ? -14.0f : -14.0f + float(f - 4) * 3;
+        auto got = draw(*canvas, *tex, x);
+        auto fresh = createOffscreenCanvas(48, 48);
+        auto freshTex = fresh->loadImage(image);
+        auto want = draw(*fresh, *freshTex, x);
+        for (int y = 0; y < 48; ++y)
+            for (int px = 0; px < 48; ++px)
+                if (!near(got->at(px, y), want->at(px, y), 0)) {
+                    ADD_FAILURE() << "frame " << f << " differs at " << px << "," << y;
+                    y = px = 48;
+                }
     }
 }
 
