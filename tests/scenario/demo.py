@@ -42,11 +42,14 @@ def ten_minutes(exe):
     check(not faults, f"no fault line: {faults[:3]}")
     check(progress_bytes(g) == saved and os.stat(g.progress_path()).st_mtime_ns == stamp,
           "nothing was saved")
+    views = [h["url"] for h in d["analytics"] if "t=appview" in h["url"] and "sc=end" not in h["url"]]
+    check(views == [], f"the demo sends no screen views: {views}")
 
     live.send("tap 240 160", "wait 600")
     d = live.dump()
     check(d["scene"] == "home", f"the touch leaves the player on home: {d['scene']}")
     check("demo: ended by the player" in d["console"], "the demo says it ended")
+    check(d["analytics"][-1]["url"].endswith("cd=Home"), "the player's own showing of home is sent")
     check(d["gameData"] == json.loads(saved), "the player's record is back, every level as it was")
     live.wait(10000)
     d = live.dump()

@@ -93,7 +93,14 @@ void send(const std::string& url) {
 
 namespace gAnalytics {
 
+namespace {
+bool screenViewsHeld = false;
+}
+
+void setScreenViewsHeld(bool held) { screenViewsHeld = held; }
+
 void track(const std::string& screenName) {
+    if (screenViewsHeld) return;
     Query query = commonQuery();
     query.emplace_back("t", "appview");
     query.emplace_back("av", App_Version);

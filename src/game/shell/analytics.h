@@ -28,6 +28,10 @@ void track(const std::string& screenName);
 // Sends the end-of-session hit: v, tid, cid, an, t=appview, cd=app, sc=end (no av).
 void endSession();
 
+// While set, screen views are not sent: the demo's attract mode is nobody's use of the
+// app. The end-of-session hit of a suspension still goes.
+void setScreenViewsHeld(bool held);
+
 }  // namespace gAnalytics
 
 // Every hit sent since launch, in order, for the state dump. A hit counts as sent once

@@ -15,6 +15,7 @@
 #include "game/play/game_screen.h"
 #include "game/screens/category_screen.h"
 #include "game/screens/key_focus.h"
+#include "game/shell/analytics.h"
 
 namespace game::demo {
 namespace {
@@ -194,6 +195,7 @@ void end() {
     State& s = state();
     s.running = false;
     s.ending = true;
+    gAnalytics::setScreenViewsHeld(false);  // the player's own showings count again
     auto& p = platform();
     if (!flagField(gameData, "isMute")) {  // the menu music, as on coming home from a level
         p.audio.pause(natureMusicChannel);
@@ -230,6 +232,7 @@ void start(engine::Runtime& rt) {
     s.saved = {gameData, category_no, CurrentCategory, Area_No, level_no, speed_bubble, levelTable};
     unlockAll(gameData);
     suspendSaving(true);
+    gAnalytics::setScreenViewsHeld(true);
     core::print("demo: playing by itself until a touch or a key");
     rt.addInputFilter(filter);
     rt.addEnterFrame(step);
