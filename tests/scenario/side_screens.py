@@ -4,6 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from live import WAVE_START, Live, play_wave  # noqa: E402
 from scenario import Game, check, main, obj, objects  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -217,6 +218,38 @@ def credits_every_visit(exe):
     check(obj(second_shown, "credit_image")["effectiveAlpha"] == 1, "and is shown")
     check(len(views(shown_, "credits")) == 1 and len(views(second_shown, "credits")) == 2, "one view per visit")
 
+# From the play screen's pause or win popup back to home: Quit, then back on the level
+# chooser and back on the category chooser.
+TO_HOME = ["tap popup_middle", "wait 1300", "tap back", "wait 1300", "tap back", "wait 1300"]
+
+
+def after_play(exe):
+    """A level's values set by play, then the difficulty changed; a score won since the
+    last visit to the statistics."""
+    game = Game(exe)
+    live = Live(exe, game.docs)
+    live.send(HOME, "tap stat", "wait 1200")
+    before = live.dump()
+    live.send("tap back", "wait 1200", "level add 7", f"wait {WAVE_START}")
+    playing = live.dump()
+    check(playing["globals"]["speed_bubble"] == playing["globals"]["max_speed"] / 2, "level 7 at half speed")
+    live.send("tap pause", "wait 1200", "tap popup_right", "wait 1300", "tap back", "wait 1300", "tap back", "wait 1300", "tap settings",
+              "wait 600", "tap hard", "wait 800")
+    chosen = live.dump()
+    check(chosen["scene"] == "home" and chosen["globals"]["max_speed"] == 7000, f"hard chosen: {chosen['scene']}")
+    check(chosen["globals"]["speed_bubble"] == playing["globals"]["speed_bubble"],
+          "level 7's speed stays until a category or level is chosen")
+    live.send("level add 1", f"wait {WAVE_START}")
+    for _ in range(10):
+        play_wave(live)
+    live.send("wait 1200", *TO_HOME, "tap stat", "wait 1200")
+    after = live.dump()
+    live.close()
+    check(before["screen"]["rows"] == 0 and shown(before, "no_record"), "nothing recorded at first")
+    check(after["scene"] == "stat" and after["screen"]["rows"] == 1, f"the won level listed: {after['screen']}")
+    best = game.progress()["categories"][0]["scores"][0]
+    check(best > 0 and obj(after, "stats_row1_cell1")["text"] == str(best), f"its best score {best} shown")
+
 
 main([
     ("difficulty_saved_and_read_at_start", difficulty_saved_and_read_at_start),
@@ -228,4 +261,5 @@ main([
     ("stats_names_not_localised", stats_names_not_localised),
     ("stats_keeps_what_memory_holds", stats_keeps_what_memory_holds),
     ("credits_every_visit", credits_every_visit),
+    ("after_play", after_play),
 ])
