@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,12 +67,100 @@ bool readable(const std::string& path) {
     return true;
 }
 
+// An Ogg Vorbis file streamed on one mixer channel, for a long sound that sounds while
+// SDL_mixer's one music stream is taken: the channel loops a short stretch of silence,
+// and an effect on it puts the file's samples, decoded a little at a time and converted
+// to the mixer's format, in place of the silence. The mixer then applies the channel's
+// volume, pause and halt to it as to any sound, and only a few kilobytes are held.
+class ChannelStream {
+public:
+    // nullptr when the file is not Ogg Vorbis or cannot be read.
+    static std::unique_ptr<ChannelStream> open(const std::string& path, int loops) {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+        std::unique_ptr<ChannelStream> s(new ChannelStream(loops));
+        if (ov_fopen(path.c_str(), &s->file_) != 0) return nullptr;
+        s->fileOpen_ = true;
+        const vorbis_info* info = ov_info(&s->file_, -1);
+        if (!info || info->channels < 1) return nullptr;
+        s->convert_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                         static_cast<int>(info->rate), format, static_cast<Uint8>(channels), freq);
+        if (!s->convert_) return nullptr;
+        const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+        s->silence_.assign(static_cast<size_t>(kSilenceFrames * frameBytes), 0);
+        s->chunk_ = Mix_QuickLoad_RAW(s->silence_.data(), static_cast<Uint32>(s->silence_.size()));
+        if (!s->chunk_) return nullptr;
+        return s;
+    }
+    ~ChannelStream() {
+        if (channel_ >= 0) Mix_UnregisterEffect(channel_, &ChannelStream::fill);  // waits out a fill under way
+        if (chunk_) Mix_FreeChunk(chunk_);  // a quick-loaded chunk leaves its samples alone
+        if (convert_) SDL_FreeAudioStream(convert_);
+        if (fileOpen_) ov_clear(&file_);
+    }
+    ChannelStream(const ChannelStream&) = delete;
+    ChannelStream& operator=(const ChannelStream&) = delete;
+
+    // Starts it on `channel` (0-based), which must be idle.
+    bool start(int channel) {
+        if (!Mix_RegisterEffect(channel, &ChannelStream::fill, nullptr, this)) return false;
+        if (Mix_PlayChannel(channel, chunk_, -1) < 0) {
+            Mix_UnregisterEffect(channel, &ChannelStream::fill);
+            return false;
+        }
+        channel_ = channel;
+        return true;
+    }
+    // Every play of it has been put out.
+    bool finished() const { return finished_.load(); }
+
+private:
+    static constexpr int kSilenceFrames = 2048;
+
+    explicit ChannelStream(int loops) : loopsLeft_(loops) {}
+
+    // Runs on the audio thread, with the mixer locked.
+    static void fill(int, void* stream, int len, void* self) {
+        static_cast<ChannelStream*>(self)->fill(static_cast<Uint8*>(stream), len);
+    }
+    void fill(Uint8* out, int len) {
+        char decoded[4096];
+        while (!ended_ && SDL_AudioStreamAvailable(convert_) < len) {
+            int section = 0;
+            const long got = ov_read(&file_, decoded, sizeof decoded, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+            if (got > 0) {
+                SDL_AudioStreamPut(convert_, decoded, static_cast<int>(got));
+            } else if (got == 0 && loopsLeft_ != 0 && ov_pcm_seek(&file_, 0) == 0) {
+                if (loopsLeft_ > 0) --loopsLeft_;  // negative: forever
+            } else if (got != OV_HOLE) {  // its end, or a fault in the file
+                SDL_AudioStreamFlush(convert_);
+                ended_ = true;
+            }
+        }
+        const int put = std::max(0, SDL_AudioStreamGet(convert_, out, len));
+        if (put < len) std::memset(out + put, 0, static_cast<size_t>(len - put));
+        if (ended_ && SDL_AudioStreamAvailable(convert_) == 0) finished_ = true;
+    }
+
+    OggVorbis_File file_{};
+    bool fileOpen_ = false;
+    SDL_AudioStream* convert_ = nullptr;
+    std::vector<Uint8> silence_;
+    Mix_Chunk* chunk_ = nullptr;
+    int channel_ = -1;
+    int loopsLeft_;
+    bool ended_ = false;
+    std::atomic<bool> finished_{false};
+};
+
 // Memory: a short sound is decoded when it is first played and then shared by every
 // play of it; a long one (music, ambient loops) is streamed from its file through
 // SDL_mixer's one music stream and never decoded whole. The stream serves one channel at
 // a time: a streamed sound on a paused channel gives the stream up to one that sounds
-// (keeping its place, to carry on from there when resumed); only when two long sounds
-// would sound at once is the second decoded whole.
+// (keeping its place, to carry on from there when resumed). When two long sounds would
+// sound at once, the second is streamed on its own channel (ChannelStream) where it is
+// Ogg Vorbis, and decoded whole otherwise.
 class MixerAudioDevice final : public engine::AudioDevice {
 public:
     explicit MixerAudioDevice(std::unique_ptr<MixerSession> session) : session_(std::move(session)) {
@@ -78,6 +169,7 @@ public:
     ~MixerAudioDevice() override {
         Mix_HaltChannel(-1);
         releaseStream();
+        for (auto& c : channelStreams_) c.reset();
         for (Source& s : sources_)
             if (s.chunk) Mix_FreeChunk(s.chunk);
     }
@@ -106,6 +198,14 @@ public:
             st = Streamed{sound, loops, false, 0.0};
             if (startStream(channel, 0.0)) return true;
             st = Streamed{};
+        }
+        if (s.stream && !s.chunk) {
+            if (auto cs = ChannelStream::open(s.path, loops)) {
+                if (cs->start(channel - 1)) {
+                    channelStreams_[channel - 1] = std::move(cs);
+                    return true;
+                }
+            }
         }
         if (!s.chunk && !(s.chunk = loadChunk(s.path))) return false;
         return Mix_PlayChannel(channel - 1, s.chunk, loops < 0 ? -1 : loops) >= 0;
@@ -144,7 +244,8 @@ public:
     }
     void stop(int channel) override {
         if (!validChannel(channel)) return;
-        Mix_HaltChannel(channel - 1);
+        Mix_HaltChannel(channel - 1);  // also takes a channel stream's effect off
+        channelStreams_[channel - 1].reset();
         if (streamChannel_ == channel) releaseStream();
         streamed_[channel - 1] = Streamed{};
     }
@@ -158,7 +259,10 @@ public:
     bool busy(int channel) const override {
         if (!validChannel(channel)) return false;
         const Streamed& st = streamed_[channel - 1];
-        if (st.sound == 0) return Mix_Playing(channel - 1) != 0;
+        if (st.sound == 0) {
+            const auto& cs = channelStreams_[channel - 1];
+            return Mix_Playing(channel - 1) != 0 && !(cs && cs->finished());
+        }
         return streamChannel_ != channel || Mix_PlayingMusic() != 0;  // parked counts as paused
     }
 
@@ -227,6 +331,7 @@ private:
     std::vector<Source> sources_;
     Streamed streamed_[kMixerChannels];
     float volume_[kMixerChannels];
+    std::unique_ptr<ChannelStream> channelStreams_[kMixerChannels];
     Mix_Music* music_ = nullptr;
     int streamChannel_ = 0;  // the channel the stream plays for, 0 for none
 };

@@ -256,6 +256,40 @@ TEST(SdlMixerAudio, LongSoundsShareTheStreamAndEachChannelKeepsItsState) {
     EXPECT_FALSE(audio->play(1, music, 0));
 }
 
+TEST(SdlMixerAudio, AnOggLoopSoundingBesideTheMusicIsStreamedOnItsChannel) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto audio = backends::sdl::createSdlAudioDevice();
+    const std::string musicPath = writeWav("music2.wav", 8000, 1, 8, 12000);
+    const fs::path naturePath = fs::temp_directory_path() / ("frothwell_nature_" + std::to_string(getpid()) + ".ogg");
+    fs::copy_file(fs::path(FROTHWELL_SOURCE_RES) / "Music/Nature_stream_birds.ogg", naturePath,
+                  fs::copy_options::overwrite_existing);
+    const engine::SoundHandle music = audio->load(musicPath), nature = audio->load(naturePath.string());
+    ASSERT_NE(music, 0);
+    ASSERT_NE(nature, 0);
+
+    ASSERT_TRUE(audio->play(1, music, -1));
+    ASSERT_TRUE(audio->play(2, nature, -1));  // the music holds the stream
+    EXPECT_TRUE(audio->busy(1));
+    EXPECT_TRUE(audio->busy(2));
+    audio->setVolume(2, 0.5f);
+    audio->pause(2);
+    EXPECT_TRUE(audio->busy(2));
+    audio->resume(2);
+    EXPECT_TRUE(audio->busy(2));
+    audio->stop(2);
+    EXPECT_FALSE(audio->busy(2));
+    EXPECT_TRUE(audio->busy(1));
+
+    // Never decoded whole: each play reads the file again.
+    ASSERT_TRUE(audio->play(2, nature, 0));
+    fs::remove(naturePath);
+    EXPECT_FALSE(audio->play(3, nature, 0));
+    EXPECT_TRUE(audio->busy(2));  // the one playing keeps its open file
+    audio->stop(2);
+    audio->stop(1);
+    fs::remove(musicPath);
+}
+
 TEST(SdlMixerAudio, WithoutSoundOutputItPlaysSilentlyAndSaysSoOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     core::setConsoleEcho(false);
