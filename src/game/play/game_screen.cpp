@@ -73,6 +73,15 @@ void fitSlotLabel(engine::Text& label) {
     label.setWrapWidth(0);
     label.xScale = label.yScale = oneLine;
 }
+// Shows `text` on `label`, fitted by `fit`. A fit depends on the text alone, so a text
+// that is already shown (the slots of levels 3 to 10 are written again every wave) keeps
+// its fit and is neither measured nor rendered again.
+void showFitted(engine::Text& label, const std::string& text, void (*fit)(engine::Text&)) {
+    if (text == label.text()) return;
+    label.setText(text);
+    fit(label);
+}
+
 // Where a panel waits out of sight: beyond the visible screen's edge on its side, which
 // on a screen wider than the content area lies outside the content area.
 float panelOutX(int side) {
@@ -80,7 +89,6 @@ float panelOutX(int side) {
     return side == 0 ? -panelWidth() - margin : W() + margin;
 }
 
-bool muted() { return flagField(gameData, "isMute"); }
 
 // The number a text shows ("12.5 " as an answer button writes it), if it is one.
 std::optional<core::Decimal> shownNumber(std::string text) {
@@ -387,8 +395,8 @@ void GameScreen::writeSlots() {
     for (int k = 1; k <= n && static_cast<size_t>(k) <= slotItems_.size(); ++k) {
         const int item = slotItems_[static_cast<size_t>(k - 1)];
         if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get()) {
-            l->setText(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
-            fitSlotLabel(*l);
+            showFitted(*l, swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item),
+                       fitSlotLabel);
         }
     }
 }
@@ -438,8 +446,8 @@ void GameScreen::startGame() {
     for (int i = 0; i < bubbleCount(); ++i)
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
-            t->setText(swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item));
-            fitBubbleText(*t);
+            showFitted(*t, swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item),
+                       fitBubbleText);
         }
     writeSlots();
 

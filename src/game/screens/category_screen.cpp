@@ -74,21 +74,21 @@ void CategoryScreen::buildPages() {
             pages_.emplace_back(*page);
         }
         const engine::Json* category = categoryAt(i);
-        BubbleButtonSpec spec;
-        spec.name = "category" + std::to_string(i);
-        spec.id = std::to_string(i);
-        spec.file = "level_bubble.png";
-        spec.text = category ? categoryDisplayName(*category) : std::string();
-        spec.width = kBubbleWidth, spec.height = kBubbleHeight;
-        spec.fontSize = kLabelSize;
-        spec.wrapWidth = kBubbleWidth - 5;
-        spec.fitWidth = spec.wrapWidth - 6;  // a little room: the wrap must never cut a word
-        spec.labelDy = kLabelDy;
-        spec.onPress = [i] { category_no = i; };
-        spec.onRelease = [this, i] { choose(i); };
+        BubbleButtonOptions opts;
+        opts.name = "category" + std::to_string(i);
+        opts.id = std::to_string(i);
+        opts.file = "level_bubble.png";
+        opts.text = category ? categoryDisplayName(*category) : std::string();
+        opts.width = kBubbleWidth, opts.height = kBubbleHeight;
+        opts.fontSize = kLabelSize;
+        opts.wrapWidth = kBubbleWidth - 5;
+        opts.fitWidth = opts.wrapWidth - 6;  // a little room: the wrap must never cut a word
+        opts.labelDy = kLabelDy;
+        opts.onPress = [i] { category_no = i; };
+        opts.onRelease = [this, i] { choose(i); };
         auto& bubble = page->create<engine::Group>();  // the bubble and its name, together
         bubbles_.emplace_back(bubbleButton(bubble, left + kColumnStep * static_cast<float>(slot % kColumns),
-                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(spec)));
+                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(opts)));
     }
 }
 

@@ -75,20 +75,20 @@ void GlossaryScreen::buildCells() {
         if (!answer)
             if (const engine::Json* word = wordAt(*category, item)) speech = textField(*word, "speechFileName");
 
-        BubbleButtonSpec spec;
-        spec.name = "cell" + std::to_string(k);
-        spec.id = std::to_string(k);
-        spec.file = "level_bubble.png";
-        spec.text = answer ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
-        spec.width = kCellWidth, spec.height = kCellHeight;
-        spec.fontSize = kTextSize;
-        spec.wrapWidth = kWrapWidth;
-        spec.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
-        spec.fitHeight = kTextHeight;
-        spec.labelColor = toColor(primaryTextColor);
-        if (!speech.empty()) spec.onRelease = [speech] { playSpeech(speech); };
+        BubbleButtonOptions opts;
+        opts.name = "cell" + std::to_string(k);
+        opts.id = std::to_string(k);
+        opts.file = "level_bubble.png";
+        opts.text = answer ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
+        opts.width = kCellWidth, opts.height = kCellHeight;
+        opts.fontSize = kTextSize;
+        opts.wrapWidth = kWrapWidth;
+        opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
+        opts.fitHeight = kTextHeight;
+        opts.labelColor = toColor(primaryTextColor);
+        if (!speech.empty()) opts.onRelease = [speech] { playSpeech(speech); };
         engine::Text* label = nullptr;
-        bubbleButton(page, x, y, std::move(spec), &label);
+        bubbleButton(page, x, y, std::move(opts), &label);
         if (label) addShadow(*label);
 
         if (answer) {  // the butterfly between the answer and its equation, facing it

@@ -26,7 +26,6 @@ constexpr float kTitleHeight = 215;
 constexpr float kTitleRestY = 75;    // centre of the title before its bob
 constexpr float kBubbleRowY = 222;
 
-bool muted() { return flagField(gameData, "isMute"); }
 
 // The localised title for languages other than English, when the edition has one.
 std::string titleImage() {
@@ -43,17 +42,17 @@ std::string titleImage() {
 
 engine::PushButton& HomeScreen::bubbleButton(const char* name, const char* key, float x,
                                              std::function<void()> onRelease, engine::Handle<engine::Text>& label) {
-    BubbleButtonSpec spec;
-    spec.name = spec.id = name;
-    spec.file = "bubble_big.png";
-    spec.text = lang->getString(key);
-    spec.width = spec.height = kBubbleSize;
-    spec.fontSize = 14;
-    spec.labelColor = toColor(primaryTextColor);
-    spec.onRelease = std::move(onRelease);
+    BubbleButtonOptions opts;
+    opts.name = opts.id = name;
+    opts.file = "bubble_big.png";
+    opts.text = lang->getString(key);
+    opts.width = opts.height = kBubbleSize;
+    opts.fontSize = 14;
+    opts.labelColor = toColor(primaryTextColor);
+    opts.onRelease = std::move(onRelease);
     // The label is a text of its own laid over the bubble, turned with it.
     engine::Text* text = nullptr;
-    auto& button = game::bubbleButton(view(), x, kBubbleRowY, std::move(spec), &text);
+    auto& button = game::bubbleButton(view(), x, kBubbleRowY, std::move(opts), &text);
     label = *text;
     return button;
 }

@@ -51,17 +51,17 @@ void LevelScreen::create() {
     auto& v = view();
     takeLevelTable();
     for (int n = 1; n <= kLevelsPerCategory; ++n) {
-        BubbleButtonSpec spec;
-        spec.name = "level" + std::to_string(n);
-        spec.id = spec.name;
-        spec.file = "level_bubble.png";
-        spec.text = lang->getString("level_" + std::to_string(n));
-        spec.width = kBubbleWidth, spec.height = kBubbleHeight;
-        spec.fontSize = kLabelSize;
-        spec.fitWidth = kBubbleWidth - 7;
-        spec.labelDy = kLabelDy;
-        spec.onRelease = [this, n] { choose(n); };
-        bubbles_[static_cast<size_t>(n)] = bubbleButton(v, bubbleX(n), bubbleY(n), std::move(spec));
+        BubbleButtonOptions opts;
+        opts.name = "level" + std::to_string(n);
+        opts.id = opts.name;
+        opts.file = "level_bubble.png";
+        opts.text = lang->getString("level_" + std::to_string(n));
+        opts.width = kBubbleWidth, opts.height = kBubbleHeight;
+        opts.fontSize = kLabelSize;
+        opts.fitWidth = kBubbleWidth - 7;
+        opts.labelDy = kLabelDy;
+        opts.onRelease = [this, n] { choose(n); };
+        bubbles_[static_cast<size_t>(n)] = bubbleButton(v, bubbleX(n), bubbleY(n), std::move(opts));
     }
     if (!unlockAlllevelsForTesting)
         for (int n = 1; n <= kLevelsPerCategory; ++n)

@@ -8,6 +8,7 @@
 #include "engine/io/files.h"
 #include "engine/io/safe_path.h"
 #include "engine/runtime.h"
+#include "game/data/game_data.h"
 #include "game/platform.h"
 
 namespace game {
@@ -26,6 +27,8 @@ float cornerRightX(float size, int slot, float gap) {
 }
 
 float cornerBottomY(float size) { return static_cast<float>(_H - _Y) - kCornerMargin - size / 2; }
+
+bool muted() { return flagField(gameData, "isMute"); }
 
 void playSpeech(const std::string& speech) {
     if (speech.empty()) return;
@@ -132,27 +135,27 @@ float fittedHeight(const std::string& text, float size, float wrap, float height
 
 }  // namespace
 
-engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonSpec spec,
+engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonOptions opts,
                                  engine::Text** label) {
     auto& gfx = platform().runtime.graphics();
     engine::PushButtonOptions o;
-    o.id = spec.id;
-    o.defaultFile = o.overFile = imagePath(spec.file);
+    o.id = opts.id;
+    o.defaultFile = o.overFile = imagePath(opts.file);
     o.overTint = {0.8f, 0.86f, 1.f, 1.f};  // a pressed bubble darkens a little
-    o.width = spec.width, o.height = spec.height;
-    if (spec.onPress) o.onPress = [f = std::move(spec.onPress)](const std::string&) { f(); };
-    if (spec.onRelease) o.onRelease = [f = std::move(spec.onRelease)](const std::string&) { f(); };
+    o.width = opts.width, o.height = opts.height;
+    if (opts.onPress) o.onPress = [f = std::move(opts.onPress)](const std::string&) { f(); };
+    if (opts.onRelease) o.onRelease = [f = std::move(opts.onRelease)](const std::string&) { f(); };
     auto& button = parent.create<engine::PushButton>(gfx, std::move(o));
-    button.name = spec.name;
+    button.name = opts.name;
     button.x = x, button.y = y;
-    float size = spec.fitWidth > 0 ? fittedSize(spec.text, spec.fontSize, spec.fitWidth, spec.wrapWidth > 0)
-                                         : spec.fontSize;
-    if (spec.fitHeight > 0 && spec.wrapWidth > 0) size = fittedHeight(spec.text, size, spec.wrapWidth, spec.fitHeight);
-    auto& text = parent.create<engine::Text>(gfx, spec.text, fontName, size, spec.wrapWidth, engine::TextAlign::Center);
-    text.name = spec.name + "_label";
-    text.fillColor = spec.labelColor.value_or(bubbleLabelColor());
+    float size = opts.fitWidth > 0 ? fittedSize(opts.text, opts.fontSize, opts.fitWidth, opts.wrapWidth > 0)
+                                         : opts.fontSize;
+    if (opts.fitHeight > 0 && opts.wrapWidth > 0) size = fittedHeight(opts.text, size, opts.wrapWidth, opts.fitHeight);
+    auto& text = parent.create<engine::Text>(gfx, opts.text, fontName, size, opts.wrapWidth, engine::TextAlign::Center);
+    text.name = opts.name + "_label";
+    text.fillColor = opts.labelColor.value_or(bubbleLabelColor());
     addOutline(text);  // long names run over the bubble's pale rim
-    text.x = x, text.y = y + spec.labelDy;
+    text.x = x, text.y = y + opts.labelDy;
     if (label) *label = &text;
     return button;
 }

@@ -37,6 +37,9 @@ inline constexpr float kCornerMargin = 8;
 float cornerRightX(float size, int slot = 0, float gap = 15);
 float cornerBottomY(float size);
 
+// Whether the player has turned the sound off (gameData's isMute).
+bool muted();
+
 // Plays an item's speech once on any free channel: `speech` is its speechFileName (a
 // name in the resource folder without the extension), to which audioExtention is added.
 // An empty name plays nothing; a name that would lead outside the resource folder is
@@ -70,7 +73,7 @@ void fitWidth(engine::Text& text, float maxWidth);
 // own (named NAME_label), both in `parent` centred at (x, y). The button's id is `id`;
 // onPress runs when a touch begins on it, onRelease when a touch that began on it is
 // released on it.
-struct BubbleButtonSpec {
+struct BubbleButtonOptions {
     std::string name, id, file, text;
     float width = 0, height = 0;
     float fontSize = 15;
@@ -85,7 +88,7 @@ struct BubbleButtonSpec {
     std::optional<engine::Color> labelColor;  // bubbleLabelColor() unless given
     std::function<void()> onPress, onRelease;
 };
-engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonSpec spec,
+engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonOptions opts,
                                  engine::Text** label = nullptr);
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/play/game_screen.h"
 #include "game/screens/category_screen.h"
 #include "game/screens/key_focus.h"
+#include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 
 namespace game::demo {
@@ -197,7 +198,7 @@ void end() {
     s.ending = true;
     gAnalytics::setScreenViewsHeld(false);  // the player's own showings count again
     auto& p = platform();
-    if (!flagField(gameData, "isMute")) {  // the menu music, as on coming home from a level
+    if (!muted()) {  // the menu music, as on coming home from a level
         p.audio.pause(natureMusicChannel);
         p.audio.resume(backgroundMusicChannel);
     }

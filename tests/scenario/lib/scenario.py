@@ -18,10 +18,6 @@ class Failure(Exception):
     pass
 
 
-class Skipped(Exception):
-    """Raised by a test that cannot run in this build; main reports it as skipped."""
-
-
 def check(cond, what):
     if not cond:
         raise Failure(what)
@@ -102,20 +98,16 @@ def audio(dump, op=None, channel=None):
 
 
 def main(tests):
-    """Runs each (name, function) and prints one line each (ok, skipped or FAIL); exit status 1 on any
-    failure."""
+    """Runs each (name, function) and prints one line each; exit status 1 on any failure."""
     import sys
     exe = sys.argv[1]
-    failed = skipped = 0
+    failed = 0
     for name, fn in tests:
         try:
             fn(exe)
             print(f"{name}: ok")
-        except Skipped as e:
-            skipped += 1
-            print(f"{name}: skipped: {e}")
         except Failure as e:
             failed += 1
             print(f"{name}: FAIL: {e}")
-    print(f"{len(tests) - failed - skipped} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    print(f"{len(tests) - failed} passed, {failed} failed")
     sys.exit(1 if failed else 0)

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 TEST(IoSafePath, RefusesAnythingButPlainNameComponentsWithOneLine) {
     TempDir root;
     const std::string refused[] = {
-        "", "/etc/passwd", "..", ".", "../secret", "a/../../b", "a/./b", "./a", "a//b", "a/", "/",
+        "", "/outside/secret", "..", ".", "../secret", "a/../../b", "a/./b", "./a", "a//b", "a/", "/",
         "a\\..\\b", std::string("a\0b", 3),
     };
     for (const std::string& rel : refused) {
