@@ -125,10 +125,11 @@ public:
     }
 
 private:
-    enum class Wake { Ready, Stopped, TimedOut, AttemptOver };
+    enum class Wake { Ready, Stopped, TimedOut, AttemptOver, CannotWait };
     enum class Phase { Connecting, Attempting, Talking };
 
-    static Outcome ended(Wake w) {
+    Outcome ended(Wake w) const {
+        if (w == Wake::CannotWait) return failure("could not wait: " + errnoText(pollErrno_));
         if (w != Wake::Stopped) return failure("timed out");
         Outcome o;
         o.abandoned = true;
@@ -145,7 +146,8 @@ private:
             const nfds_t count = phase == Phase::Talking ? 3 : phase == Phase::Connecting ? 4 : 5;
             if (::poll(p, count, -1) < 0) {
                 if (errno == EINTR) continue;
-                return Wake::TimedOut;  // cannot wait any more: give up as a timeout would
+                pollErrno_ = errno;
+                return Wake::CannotWait;
             }
             if (p[0].revents) return Wake::Stopped;
             if (p[1].revents || (count > 3 && p[3].revents)) return Wake::TimedOut;
@@ -175,7 +177,7 @@ private:
             if (left < 0 || (totalLeft >= 0 && totalLeft < left)) left = totalLeft;
             attempt_.start(left < 0 ? 0 : std::max(1L, left / static_cast<long>(addresses.size() - i)));
             const Wake w = wait(socket_.get(), POLLOUT, Phase::Attempting);
-            if (w == Wake::Stopped || w == Wake::TimedOut) return ended(w);
+            if (w != Wake::Ready && w != Wake::AttemptOver) return ended(w);
             if (w == Wake::AttemptOver) {
                 lastError = ETIMEDOUT;
                 continue;
@@ -240,6 +242,7 @@ private:
     const size_t maxBody_;
     Timer total_, connect_, attempt_;
     Fd socket_;
+    int pollErrno_ = 0;
 };
 
 }  // namespace
