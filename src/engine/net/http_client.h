@@ -58,8 +58,8 @@ public:
     using Handler = std::function<void(const Answer&)>;
 
     struct Options {
-        long connectTimeoutMs = 5000;
-        long totalTimeoutMs = 10000;
+        long connectTimeoutMs = 5000;  // 0: no limit of its own
+        long totalTimeoutMs = 10000;   // 0: no limit
         size_t maxBodyBytes = 64 * 1024;  // the rest of a longer answer is not read
         int maxInFlight = 4;              // queued or running; at least 1
     };
