@@ -54,6 +54,5 @@ deb=$(ls -t "$build"/algebra-frothwell_*.deb | head -1)
 depends=$(dpkg-deb -f "$deb" Depends)
 listing=$(dpkg-deb -c "$deb")
 grep -q libsdl2-2.0-0 <<< "$depends" || fail "$deb has no Depends on SDL2"
-grep -q libcurl4 <<< "$depends" || fail "$deb has no Depends on libcurl4 (opened at run time)"
 grep -q "usr/share/applications/$id.desktop" <<< "$listing" || fail "$deb lacks the desktop entry"
 echo "check_install: ok ($(basename "$deb"))"

@@ -8,7 +8,7 @@ set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-targets=(category_list progress json decimal utf8)
+targets=(category_list progress json decimal utf8 http)
 cd "$root"
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed; run tools/setup.sh --test (as root) first" >&2

@@ -1,120 +1,261 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/console.h"
+#include "engine/net/http_wire.h"
+#include "engine/net/name_lookup.h"
 
 namespace engine {
 namespace {
 
-// libcurl (and its TLS and authentication libraries, two dozen of them) is opened when
-// the first request is performed, on the worker thread, not when the game starts: the
-// first window does not wait for it, and a run that never posts never loads it.
-struct Curl {
-    CURLcode (*global_init)(long);
-    CURL* (*easy_init)();
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
-    void (*easy_cleanup)(CURL*);
-    const char* (*easy_strerror)(CURLcode);
-    curl_slist* (*slist_append)(curl_slist*, const char*);
-    void (*slist_free_all)(curl_slist*);
-    CURLM* (*multi_init)();
-    CURLMcode (*multi_cleanup)(CURLM*);
-    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_perform)(CURLM*, int*);
-    CURLMsg* (*multi_info_read)(CURLM*, int*);
-    CURLMcode (*multi_poll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
-    CURLMcode (*multi_wakeup)(CURLM*);
+std::string errnoText(int code) { return std::generic_category().message(code); }
+
+// A descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
 };
 
-// The library's functions, or nullptr (with one console line) when it cannot be opened.
-const Curl* curlApi() {
-    static std::once_flag once;
-    static Curl api{};
-    static bool ok = false;
-    std::call_once(once, [] {
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            core::print(std::string("WARNING: HTTP is not available: ") + (why ? why : "libcurl.so.4 not found"));
-            return;
+// A one-shot timer on the monotonic clock whose descriptor is readable once it has run
+// out. The kernel keeps the time: a timeout is one more descriptor in the worker's poll.
+class Timer {
+public:
+    Timer() : fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {}
+    bool valid() const { return fd_.get() >= 0; }
+    int fd() const { return fd_.get(); }
+    bool armed() const { return armed_; }
+    // Runs out in `ms` milliseconds; 0 or less: never.
+    void start(long ms) {
+        armed_ = ms > 0;
+        itimerspec spec{};
+        if (armed_) {
+            spec.it_value.tv_sec = ms / 1000;
+            spec.it_value.tv_nsec = (ms % 1000) * 1000000L;
         }
-        auto get = [lib](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        ok = get(api.global_init, "curl_global_init") && get(api.easy_init, "curl_easy_init") &&
-             get(api.easy_setopt, "curl_easy_setopt") && get(api.easy_getinfo, "curl_easy_getinfo") &&
-             get(api.easy_cleanup, "curl_easy_cleanup") && get(api.easy_strerror, "curl_easy_strerror") &&
-             get(api.slist_append, "curl_slist_append") && get(api.slist_free_all, "curl_slist_free_all") &&
-             get(api.multi_init, "curl_multi_init") && get(api.multi_cleanup, "curl_multi_cleanup") &&
-             get(api.multi_add_handle, "curl_multi_add_handle") &&
-             get(api.multi_remove_handle, "curl_multi_remove_handle") &&
-             get(api.multi_perform, "curl_multi_perform") && get(api.multi_info_read, "curl_multi_info_read") &&
-             get(api.multi_poll, "curl_multi_poll") && get(api.multi_wakeup, "curl_multi_wakeup") &&
-             api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!ok) core::print("WARNING: HTTP is not available: libcurl.so.4 could not be set up");
-    });
-    return ok ? &api : nullptr;
-}
+        ::timerfd_settime(fd_.get(), 0, &spec, nullptr);
+    }
+    // Milliseconds left (0 once run out), or -1 when never armed.
+    long remainingMs() const {
+        if (!armed_) return -1;
+        itimerspec spec{};
+        ::timerfd_gettime(fd_.get(), &spec);
+        return static_cast<long>(spec.it_value.tv_sec * 1000 + (spec.it_value.tv_nsec + 999999) / 1000000);
+    }
 
-struct BodySink {
-    std::string text;
-    size_t cap;
+private:
+    Fd fd_;
+    bool armed_ = false;
+};
+
+// How one transfer ended: an answer, an error, or abandoned by stop().
+struct Outcome {
+    bool abandoned = false;
+    std::string error;
+    long status = 0;
+    std::string body;
     bool cut = false;
 };
 
-// Keeps at most `cap` bytes; at the first byte beyond, ends the transfer (curl stops
-// when a write takes fewer bytes than it was given).
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto& sink = *static_cast<BodySink*>(user);
-    const size_t n = size * count;
-    const size_t room = sink.cap - sink.text.size();
-    if (n <= room) {
-        sink.text.append(data, n);
-        return n;
-    }
-    sink.text.append(data, room);
-    sink.cut = true;
-    return 0;
+Outcome failure(std::string why) {
+    Outcome o;
+    o.error = std::move(why);
+    return o;
 }
 
-// The reason for a failed transfer, in a few words for the console.
-std::string failureReason(const Curl& api, CURLcode code, long osErrno, const char* errorText) {
-    switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return "timed out";
-        case CURLE_COULDNT_RESOLVE_HOST: return "unknown host";
-        case CURLE_COULDNT_CONNECT:
-            if (osErrno == ECONNREFUSED) return "connection refused";
-            return osErrno ? "could not connect: " + std::generic_category().message(static_cast<int>(osErrno))
-                           : std::string("could not connect");
-        case CURLE_GOT_NOTHING: return "closed without an answer";
-        default: return errorText[0] ? errorText : api.easy_strerror(code);
+// One POST from the name lookup to the answer's last byte, every wait a poll on the
+// socket (or the lookup), stop()'s wake-up and the timers.
+class Transfer {
+public:
+    Transfer(int wakeFd, const std::atomic<bool>& stopping, long connectMs, long totalMs, size_t maxBody)
+        : wakeFd_(wakeFd), stopping_(stopping), connectMs_(connectMs), totalMs_(totalMs), maxBody_(maxBody) {}
+
+    Outcome run(const std::string& address) {
+        const http::UrlParse parsed = http::parseUrl(address);
+        if (!parsed.ok()) return failure(parsed.error);
+        if (!total_.valid() || !connect_.valid() || !attempt_.valid()) {
+            return failure("could not start a transfer: " + errnoText(errno));
+        }
+        total_.start(totalMs_);
+        connect_.start(connectMs_);
+
+        std::vector<http::SocketAddress> addresses;
+        if (std::optional<http::SocketAddress> literal = http::literalAddress(parsed.url.host, parsed.url.port)) {
+            addresses.push_back(*literal);
+        } else {
+            http::NameLookup lookup(parsed.url.host, parsed.url.port);
+            if (lookup.readyFd() >= 0) {
+                const Wake w = wait(lookup.readyFd(), POLLIN, Phase::Connecting);
+                if (w != Wake::Ready) return ended(w);
+            }
+            http::NameLookup::Outcome found = lookup.take();
+            if (found.addresses.empty()) return failure(found.error);
+            addresses = std::move(found.addresses);
+        }
+
+        Outcome connected = connect(addresses);
+        if (connected.abandoned || !connected.error.empty()) return connected;
+        Outcome sent = send(http::postRequest(parsed.url));
+        if (sent.abandoned || !sent.error.empty()) return sent;
+        return receive();
     }
-}
+
+private:
+    enum class Wake { Ready, Stopped, TimedOut, AttemptOver, CannotWait };
+    enum class Phase { Connecting, Attempting, Talking };
+
+    Outcome ended(Wake w) const {
+        if (w == Wake::CannotWait) return failure("could not wait: " + errnoText(pollErrno_));
+        if (w != Wake::Stopped) return failure("timed out");
+        Outcome o;
+        o.abandoned = true;
+        return o;
+    }
+
+    // Waits until `fd` is ready for `events`, stop() is called or a timer runs out. The
+    // connect timer (and one address's share of it) counts only while connecting.
+    Wake wait(int fd, short events, Phase phase) {
+        for (;;) {
+            if (stopping_) return Wake::Stopped;
+            pollfd p[5] = {{wakeFd_, POLLIN, 0}, {total_.fd(), POLLIN, 0}, {fd, events, 0},
+                           {connect_.fd(), POLLIN, 0}, {attempt_.fd(), POLLIN, 0}};
+            const nfds_t count = phase == Phase::Talking ? 3 : phase == Phase::Connecting ? 4 : 5;
+            if (::poll(p, count, -1) < 0) {
+                if (errno == EINTR) continue;
+                pollErrno_ = errno;
+                return Wake::CannotWait;
+            }
+            if (p[0].revents) return Wake::Stopped;
+            if (p[1].revents || (count > 3 && p[3].revents)) return Wake::TimedOut;
+            if (count > 4 && p[4].revents) return Wake::AttemptOver;
+            if (p[2].revents) return Wake::Ready;
+        }
+    }
+
+    // Tries each address in turn; each has an equal share of the connect time left (the
+    // last all of it), so that one that never answers leaves time for the next.
+    Outcome connect(const std::vector<http::SocketAddress>& addresses) {
+        int lastError = 0;
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            const http::SocketAddress& a = addresses[i];
+            socket_.reset(::socket(a.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            if (socket_.get() < 0) {
+                lastError = errno;
+                continue;
+            }
+            if (::connect(socket_.get(), a.get(), a.length) == 0) return {};
+            if (errno != EINPROGRESS) {
+                lastError = errno;
+                continue;
+            }
+            long left = connect_.remainingMs();
+            const long totalLeft = total_.remainingMs();
+            if (left < 0 || (totalLeft >= 0 && totalLeft < left)) left = totalLeft;
+            attempt_.start(left < 0 ? 0 : std::max(1L, left / static_cast<long>(addresses.size() - i)));
+            const Wake w = wait(socket_.get(), POLLOUT, Phase::Attempting);
+            if (w != Wake::Ready && w != Wake::AttemptOver) return ended(w);
+            if (w == Wake::AttemptOver) {
+                lastError = ETIMEDOUT;
+                continue;
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(socket_.get(), SOL_SOCKET, SO_ERROR, &error, &length) < 0) error = errno;
+            if (error == 0) return {};
+            lastError = error;
+        }
+        socket_.reset();
+        if (lastError == ETIMEDOUT) return failure("timed out");
+        if (lastError == ECONNREFUSED) return failure("connection refused");
+        return failure(lastError ? "could not connect: " + errnoText(lastError) : std::string("could not connect"));
+    }
+
+    Outcome send(const std::string& request) {
+        size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n = ::send(socket_.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n >= 0) {
+                sent += static_cast<size_t>(n);
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                const Wake w = wait(socket_.get(), POLLOUT, Phase::Talking);
+                if (w != Wake::Ready) return ended(w);
+            } else if (errno != EINTR) {
+                return failure("could not send: " + errnoText(errno));
+            }
+        }
+        return {};
+    }
+
+    Outcome receive() {
+        http::AnswerParser parser(maxBody_);
+        char buffer[16 * 1024];
+        while (parser.state() == http::AnswerParser::State::More) {
+            const ssize_t n = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+            if (n > 0) {
+                parser.feed(std::string_view(buffer, static_cast<size_t>(n)));
+            } else if (n == 0) {
+                parser.end();
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                const Wake w = wait(socket_.get(), POLLIN, Phase::Talking);
+                if (w != Wake::Ready) return ended(w);
+            } else if (errno == ECONNRESET) {
+                return failure("connection reset");
+            } else if (errno != EINTR) {
+                return failure("could not read: " + errnoText(errno));
+            }
+        }
+        if (parser.state() == http::AnswerParser::State::Failed) return failure(parser.error());
+        Outcome answer;
+        answer.status = parser.status();
+        answer.body = parser.takeBody();
+        answer.cut = parser.cut();
+        return answer;
+    }
+
+    const int wakeFd_;
+    const std::atomic<bool>& stopping_;
+    const long connectMs_, totalMs_;
+    const size_t maxBody_;
+    Timer total_, connect_, attempt_;
+    Fd socket_;
+    int pollErrno_ = 0;
+};
 
 }  // namespace
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : options_(options) {}
+HttpClient::HttpClient(Options options)
+    : options_(options), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 HttpClient::~HttpClient() {
     stop();
     if (worker_.joinable()) worker_.join();
-    // A multi handle exists only once the library was opened.
-    if (void* multi = multi_.load()) curlApi()->multi_cleanup(static_cast<CURLM*>(multi));
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void HttpClient::stop() {
@@ -125,9 +266,12 @@ void HttpClient::stop() {
         jobs_.clear();
     }
     wake_.notify_all();
-    // Ends the worker's wait on the sockets; a wake-up sent before it waits is kept. (A
-    // worker that makes its multi handle after this sees stopping_ before it waits.)
-    if (void* multi = multi_.load()) curlApi()->multi_wakeup(static_cast<CURLM*>(multi));
+    // Ends the worker's wait on its socket; the descriptor stays readable, so a worker
+    // that has not begun to wait yet does not wait either.
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
 }
 
 void HttpClient::post(const std::string& url, Handler handler) { post(url, Request{}, std::move(handler)); }
@@ -210,66 +354,13 @@ void HttpClient::run() {
 }
 
 std::optional<HttpClient::Result> HttpClient::perform(const Job& job) {
-    const Curl* api = curlApi();
-    if (!api) return Result{.id = job.id, .isError = true, .body = {}, .reason = "HTTP is not available"};
-    if (!multi_.load()) multi_ = api->multi_init();
-    auto* multi = static_cast<CURLM*>(multi_.load());
-    CURL* curl = multi ? api->easy_init() : nullptr;
-    if (!curl) return Result{.id = job.id, .isError = true, .body = {}, .reason = "could not start a transfer"};
-    BodySink body{{}, options_.maxBodyBytes};
-    char errorText[CURL_ERROR_SIZE] = {};
-    // An empty POST would otherwise carry curl's form Content-Type: the request has no
-    // header of its own.
-    curl_slist* headers = api->slist_append(nullptr, "Content-Type:");
-    api->easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    api->easy_setopt(curl, CURLOPT_POST, 1L);
-    api->easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
-    api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
-    // An abandoned transfer does not wait for a name lookup still running.
-    api->easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
-    // The answer to this address is the answer: a redirect is not followed, and no
-    // scheme but HTTP(S) is ever spoken.
-    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A proxy from the environment is honoured, but never for this machine itself.
-    api->easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    api->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-
-    std::optional<CURLcode> code;
-    if (api->multi_add_handle(multi, curl) != CURLM_OK) code = CURLE_FAILED_INIT;
-    // Waits on the transfer's sockets and curl's own timers (which the wait never
-    // outlasts), and on stop()'s wake-up.
-    while (!code && !stopping_) {
-        int running = 0;
-        if (api->multi_perform(multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        int left = 0;
-        while (CURLMsg* m = api->multi_info_read(multi, &left)) {
-            if (m->msg == CURLMSG_DONE && m->easy_handle == curl) code = m->data.result;
-        }
-        if (!code && running == 0) code = CURLE_FAILED_INIT;  // curl dropped it without a word
-        if (!code) api->multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    long status = 0, osErrno = 0;
-    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    api->easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);
-    api->multi_remove_handle(multi, curl);
-    api->easy_cleanup(curl);
-    api->slist_free_all(headers);
-    if (!code) return std::nullopt;  // abandoned
-    const bool cut = *code == CURLE_WRITE_ERROR && body.cut;
-    if (*code != CURLE_OK && !cut)
-        return Result{.id = job.id, .isError = true, .body = {}, .reason = failureReason(*api, *code, osErrno, errorText)};
+    if (wakeFd_ < 0) return Result{.id = job.id, .isError = true, .body = {}, .reason = "HTTP is not available"};
+    Transfer transfer(wakeFd_, stopping_, job.connectTimeoutMs, job.totalTimeoutMs, options_.maxBodyBytes);
+    Outcome o = transfer.run(job.url);
+    if (o.abandoned) return std::nullopt;
+    if (!o.error.empty()) return Result{.id = job.id, .isError = true, .body = {}, .reason = std::move(o.error)};
     return Result{
-        .id = job.id, .isError = false, .body = std::move(body.text), .reason = {}, .status = status, .cut = cut};
+        .id = job.id, .isError = false, .body = std::move(o.body), .reason = {}, .status = o.status, .cut = o.cut};
 }
 
 }  // namespace engine

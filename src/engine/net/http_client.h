@@ -5,12 +5,16 @@
 // handler on the event thread. Handlers are kept on the calling thread the whole time:
 // the worker only ever sees the address and hands back bytes.
 //
-// The POST has an empty body and no header of the client's own: the request line,
-// Host, curl's Accept and "Content-Length: 0", nothing else (no form Content-Type).
+// Plain HTTP/1.1 only ("http://host[:port][/path][?query]"; any other address is an
+// error answer, never sent). The POST has an empty body and no header of the client's
+// own: the request line, Host, "Accept: */*" and "Content-Length: 0", nothing else (no
+// form Content-Type). The answer's body may come with a Content-Length, chunked, or run
+// to the end of the connection.
 //
 // Stopping (stop(), or the destructor) abandons the request in flight at once, however
-// long its server takes: the worker waits on its sockets and on a wake-up that stop()
-// triggers, never on a timer.
+// long its server (or the name lookup) takes: the worker waits on its socket and on a
+// wake-up that stop() triggers, never on a timer, and a name lookup runs on a detached
+// thread of its own that the worker lets go of.
 //
 // Limits, so that a slow or hostile server cannot pile up work or memory:
 // - at most `maxInFlight` requests are queued or running at once; a post beyond that is
@@ -19,7 +23,10 @@
 // - redirects are never followed: a 3xx answer is delivered like any other answer;
 // - only the first `maxBodyBytes` of an answer are read; the transfer then stops and
 //   the answer is delivered cut to that length, with one console line;
-// - every request has a connect and a total timeout (the client's, or the post's own).
+// - the answer's head (status line and headers) is at most 16 KiB, else it is an error;
+// - every request has a connect and a total timeout (the client's, or the post's own);
+//   the connect timeout covers the name lookup, and the addresses a name has are tried
+//   in turn within it.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -44,14 +51,15 @@ public:
         bool isError = false;
         long status = 0;     // the answer's HTTP status; 0 on error
         std::string body;    // the answer's body; empty on error
-        std::string reason;  // on error, why in a few words: "timed out", "connection refused", ...
+        std::string reason;  // on error, why in a few words: "timed out", "connection refused",
+                             // "unknown host", "bad answer: ...", "bad URL: ..."
         bool ok() const { return !isError && status >= 200 && status < 300; }
     };
     using Handler = std::function<void(const Answer&)>;
 
     struct Options {
-        long connectTimeoutMs = 5000;
-        long totalTimeoutMs = 10000;
+        long connectTimeoutMs = 5000;  // 0: no limit of its own
+        long totalTimeoutMs = 10000;   // 0: no limit
         size_t maxBodyBytes = 64 * 1024;  // the rest of a longer answer is not read
         int maxInFlight = 4;              // queued or running; at least 1
     };
@@ -115,7 +123,7 @@ private:
     };
 
     void run();
-    // Runs one transfer on the multi handle; nothing when it was abandoned by stop().
+    // Runs one transfer; nothing when it was abandoned by stop().
     std::optional<Result> perform(const Job& job);
 
     const Options options_;
@@ -132,9 +140,9 @@ private:
     std::deque<Result> done_;
     bool busy_ = false;
     std::atomic<bool> stopping_ = false;  // also read by the worker between waits
-    // curl's multi handle (CURLM*), made by the worker at its first transfer (once the
-    // library is open); stop() wakes it from any thread.
-    std::atomic<void*> multi_ = nullptr;
+    // An eventfd that stop() makes readable for good: the worker polls it beside its
+    // socket, so a wake-up sent before the worker waits is kept.
+    int wakeFd_ = -1;
 };
 
 }  // namespace engine

@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/net/name_lookup.h"
 #include "io_test_support.h"
 #include "loopback_socket.h"
 
@@ -30,12 +32,14 @@ using ::testing::Not;
 using ::testing::SizeIs;
 
 // Answers each request with the status and body listed for its path (404 otherwise),
-// one connection at a time, for at most a few seconds.
+// one connection at a time, for at most a few seconds. A raw answer is sent as it
+// stands, and its connection is held open until the client closes it.
 class TinyServer {
 public:
     struct Answer {
         int status;
         std::string body;
+        std::string raw = {};
     };
 
     explicit TinyServer(std::map<std::string, Answer> answers)
@@ -84,6 +88,13 @@ private:
         }
         const auto it = answers_.find(path);
         const Answer a = it != answers_.end() ? it->second : Answer{404, ""};
+        if (!a.raw.empty()) {
+            ::send(conn, a.raw.data(), a.raw.size(), MSG_NOSIGNAL);
+            pollfd p{conn, POLLIN, 0};
+            while (::poll(&p, 1, 2000) > 0 && ::recv(conn, buf, sizeof buf, 0) > 0) {
+            }
+            return;
+        }
         const std::string reply = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Length: " +
                                   std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
         ::send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -134,9 +145,42 @@ TEST(NetHttpClient, AnswersArriveOnlyInDrainOnTheCallingThreadInOrder) {
     EXPECT_THAT(got, ElementsAre(Delivery{false, 200, "ok", me}, Delivery{false, 200, "hi", me},
                                  Delivery{false, 404, "missing", me}));
     ASSERT_THAT(server.requests(), SizeIs(3));
-    EXPECT_THAT(server.requests()[0], HasSubstr("POST /report?score=3 HTTP/1.1"));
-    EXPECT_THAT(server.requests()[0], HasSubstr("Content-Length: 0"));
-    EXPECT_THAT(server.requests()[0], Not(HasSubstr("Content-Type"))) << "no header of the client's own";
+    // No header of the client's own (no Content-Type), and the port in Host.
+    const std::string host = server.url("").substr(std::string("http://").size());
+    EXPECT_EQ(server.requests()[0],
+              "POST /report?score=3 HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\nContent-Length: 0");
+}
+
+TEST(NetHttpClient, AnAnswerEndsByItsOwnFramingWhileTheServerKeepsTheConnection) {
+    const std::string chunked = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nTrailer: 1\r\n\r\n";
+    const struct {
+        std::string raw;
+        bool isError;
+        long status;
+        std::string body, reason;
+    } cases[] = {
+        {"HTTP/1.1 201 Created\r\nContent-Length: 4\r\n\r\nmade", false, 201, "made", ""},
+        {chunked, false, 200, "abcde", ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", true, 0, "", "timed out"},
+        {"SSH-2.0-OpenSSH_9.2\r\n", true, 0, "", "bad answer"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nnope\r\n", true, 0, "", "bad answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        TinyServer server({{"/raw", {0, "", c.raw}}});
+        HttpClient client(HttpClient::Options{.connectTimeoutMs = 2000, .totalTimeoutMs = 500});
+        HttpClient::Answer got;
+        client.post(server.url("/raw"), [&](const HttpClient::Answer& a) { got = a; });
+        ASSERT_TRUE(client.waitForIdle(5000));
+        ConsoleCapture console;
+        EXPECT_EQ(client.drain(), 1);
+        EXPECT_EQ(got.isError, c.isError);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.body, c.body);
+        EXPECT_THAT(got.reason, HasSubstr(c.reason));
+        EXPECT_THAT(console.lines(), SizeIs(c.isError ? 1 : 0));
+    }
 }
 
 TEST(NetHttpClient, ANetworkFailureIsAnErrorWithItsReasonAndOneConsoleLine) {
@@ -197,6 +241,37 @@ TEST(NetHttpClient, OnlyTheFirstBytesOfALongAnswerAreRead) {
     }
 }
 
+// A listening socket whose accept queue is full: a connect to it never completes.
+class NeverAccepting {
+public:
+    NeverAccepting() : socket_(true, 0), waiting_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(socket_.port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(waiting_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    ~NeverAccepting() { ::close(waiting_); }
+    int port() const { return socket_.port(); }
+    std::string url(const std::string& path) const { return socket_.url(path); }
+
+private:
+    LoopbackSocket socket_;
+    int waiting_;
+};
+
+TEST(NetHttpClient, AServerThatNeverAcceptsTimesOutByTheConnectTimeout) {
+    NeverAccepting full;
+    HttpClient client;  // its own timeouts would outlast the wait below
+    std::string reason;
+    client.post(full.url("/hit"), HttpClient::Request{.connectTimeoutMs = 300},
+                [&](const HttpClient::Answer& a) { reason = a.reason; });
+    ASSERT_TRUE(client.waitForIdle(5000));
+    ConsoleCapture console;
+    client.drain();
+    EXPECT_EQ(reason, "timed out");
+}
+
 TEST(NetHttpClient, APostMayCarryItsOwnTimeoutsAndReportFailuresItself) {
     LoopbackSocket closed(false);
     LoopbackSocket silent(true);
@@ -235,6 +310,120 @@ TEST(NetHttpClient, StoppingAbandonsTheRequestInFlightAndTheQueuedOnesAndTakesNo
         EXPECT_FALSE(client.waitForIdle(50));
     }  // the destructor stops it the same way
     EXPECT_EQ(ran, 0);
+}
+
+// Names are looked up through a stand-in for the system's lookup: no query leaves the
+// machine. Each gives the loopback addresses it is asked for, or fails, or hangs.
+class LookupStandIn {
+public:
+    explicit LookupStandIn(http::LookupFunction f) { http::setLookupFunction(f); }
+    ~LookupStandIn() { http::setLookupFunction(nullptr); }
+};
+
+int numeric(const char* host, const char* service, addrinfo** out) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    return ::getaddrinfo(host, service, &hints, out);
+}
+
+// ::1 first, where nobody listens, then 127.0.0.1.
+int refusingThenServing(const char*, const char* service, const addrinfo*, addrinfo** out) {
+    addrinfo* v4 = nullptr;
+    if (const int rc = numeric("127.0.0.1", service, &v4)) return rc;
+    if (numeric("::1", service, out) != 0) {
+        *out = v4;
+        return 0;
+    }
+    addrinfo* last = *out;
+    while (last->ai_next) last = last->ai_next;
+    last->ai_next = v4;
+    return 0;
+}
+
+// 127.0.0.1 at a port that never accepts, then 127.0.0.1 at the port asked for.
+std::atomic<int> neverAcceptingPort = 0;
+int neverAcceptingThenServing(const char*, const char* service, const addrinfo*, addrinfo** out) {
+    addrinfo* serving = nullptr;
+    if (const int rc = numeric("127.0.0.1", service, &serving)) return rc;
+    if (const int rc = numeric("127.0.0.1", std::to_string(neverAcceptingPort.load()).c_str(), out)) return rc;
+    (*out)->ai_next = serving;
+    return 0;
+}
+
+int noSuchName(const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; }
+
+struct Hang {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool over = false;
+};
+Hang& hang() {
+    static Hang* h = new Hang;  // outlives the lookup thread, which may still wait at exit
+    return *h;
+}
+int hangingLookup(const char*, const char*, const addrinfo*, addrinfo**) {
+    std::unique_lock lock(hang().mutex);
+    hang().released.wait_for(lock, std::chrono::seconds(30), [] { return hang().over; });
+    return EAI_AGAIN;
+}
+
+TEST(NetHttpClient, ANamesAddressesAreTriedInTurnAndAnUnknownNameFails) {
+    TinyServer server({{"/hit", {200, "ok"}}});
+    const std::string port = server.url("").substr(server.url("").rfind(':'));
+    NeverAccepting full;
+    neverAcceptingPort = full.port();
+    const struct {
+        http::LookupFunction lookup;
+        bool isError;
+        std::string reason;
+    } cases[] = {{refusingThenServing, false, ""},
+                 // The first address has its share of the connect time, not all of it.
+                 {neverAcceptingThenServing, false, ""},
+                 {noSuchName, true, "unknown host"}};
+    for (const auto& c : cases) {
+        LookupStandIn standIn(c.lookup);
+        HttpClient client(HttpClient::Options{.connectTimeoutMs = 1000, .totalTimeoutMs = 5000});
+        HttpClient::Answer got;
+        client.post("http://collector.test" + port + "/hit", [&](const HttpClient::Answer& a) { got = a; });
+        ASSERT_TRUE(client.waitForIdle(5000));
+        ConsoleCapture console;
+        client.drain();
+        EXPECT_EQ(got.isError, c.isError) << got.reason;
+        EXPECT_EQ(got.reason, c.reason);
+        EXPECT_EQ(got.body, c.isError ? "" : "ok");
+    }
+    ASSERT_THAT(server.requests(), SizeIs(2));
+    EXPECT_THAT(server.requests()[0], HasSubstr("\r\nHost: collector.test" + port + "\r\n"));
+}
+
+TEST(NetHttpClient, StoppingDuringANameLookupThatHangsReturnsAtOnce) {
+    {
+        std::lock_guard lock(hang().mutex);
+        hang().over = false;
+    }
+    LookupStandIn standIn(hangingLookup);
+    int ran = 0;
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stop(), then the destructor" : "the destructor alone");
+        const auto start = std::chrono::steady_clock::now();
+        {
+            HttpClient client(HttpClient::Options{.connectTimeoutMs = 60000, .totalTimeoutMs = 60000});
+            client.post("http://hangs.test/hit", [&](const HttpClient::Answer&) { ++ran; });
+            EXPECT_FALSE(client.waitForIdle(50));
+            if (stopFirst) {
+                client.stop();
+                EXPECT_TRUE(client.waitForIdle(2000));
+            }
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(ran, 0);
+    {
+        std::lock_guard lock(hang().mutex);
+        hang().over = true;
+    }
+    hang().released.notify_all();
 }
 
 }  // namespace
