@@ -740,10 +740,15 @@ FROTHWELL_AVX2 void insideAvx2(const QuadSetup& q, const Texels& tex, const Row&
             fu = _mm256_cvttps_epi32(_mm256_mul_ps(u, scale));
             fv = _mm256_cvttps_epi32(_mm256_mul_ps(v, scale));
         }
-        if (!blendEight(q, tex, fu, fv, r.at(bx), from, pixels))
+        if (!blendEight(q, tex, fu, fv, r.at(bx), from, pixels)) {
+            _mm256_zeroupper();
             Sse2Way::inside<Upright>(q, tex, r, c, x, bx + 7, pixels);
+        }
         x = bx + 8;
     }
+    // The compiler leaves the upper halves of the registers in use; legacy SSE code after
+    // (the rim pixels, SDL's blitters) would run far slower beside them.
+    _mm256_zeroupper();
 }
 
 struct Avx2Way {
