@@ -2,8 +2,8 @@
 // time, rows cut to the image's see-through margins, upright quads worked out by column)
 // give the very bits of its plain one. A one-column clip leaves the quick ways no
 // neighbour to group with, and texels without spans no margins to cut, so each way's
-// quad drawn whole, and in strips that start at odd columns, is compared with the plain
-// way's quad drawn column by column.
+// quad drawn whole, and in strips that start at odd and even columns, is compared with
+// the plain way's quad drawn column by column.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -106,7 +106,8 @@ TEST(SdlRaster, QuickWaysGiveTheBitsOfThePlainOne) {
                 if (strip == 0) {
                     EXPECT_TRUE(backends::sdl::drawTexturedQuad(tex, c.src, q, c.tint, t, t.area, way));
                 } else {
-                    // The first strip is a column wide, so the others start at odd columns.
+                    // Strips 11 wide, the first holding only the target's first column:
+                    // the others start at odd and even columns, at every place within eight.
                     for (int x = t.area.x - strip + 1; x < t.area.x + kSide; x += strip)
                         EXPECT_TRUE(backends::sdl::drawTexturedQuad(tex, c.src, q, c.tint, t, RectI{x, 0, strip, 200}, way));
                 }
