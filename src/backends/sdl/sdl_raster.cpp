@@ -656,13 +656,13 @@ FROTHWELL_AVX2 inline bool blendEight(const QuadSetup& q, const Texels& tex, __m
     const int texW = tex.width;
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(ty, _mm256_set1_epi32(texW)), tx));
-    const uint32_t* t = tex.pixels;
+    const uint32_t *t = tex.pixels, *t1 = tex.pixels + texW;  // a row and the next
     // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the order the results come back in from the
     // halves' 16-bit lanes packed to bytes.
     const __m256i upper01 = fourPairs(t + at[0], t + at[1], t + at[4], t + at[5]);
     const __m256i upper23 = fourPairs(t + at[2], t + at[3], t + at[6], t + at[7]);
-    const __m256i lower01 = fourPairs(t + at[0] + texW, t + at[1] + texW, t + at[4] + texW, t + at[5] + texW);
-    const __m256i lower23 = fourPairs(t + at[2] + texW, t + at[3] + texW, t + at[6] + texW, t + at[7] + texW);
+    const __m256i lower01 = fourPairs(t1 + at[0], t1 + at[1], t1 + at[4], t1 + at[5]);
+    const __m256i lower23 = fourPairs(t1 + at[2], t1 + at[3], t1 + at[6], t1 + at[7]);
     const __m256i any = _mm256_or_si256(_mm256_or_si256(upper01, upper23), _mm256_or_si256(lower01, lower23));
     if (_mm256_testz_si256(any, any)) return true;  // all see-through
 
