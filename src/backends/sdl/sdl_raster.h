@@ -62,6 +62,16 @@ std::optional<engine::RectI> quadPixelBounds(const engine::Quad& dst, const engi
 bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint,
                       const RasterTarget& target, const engine::RectI& clip);
 
+// The ways drawTexturedQuad can work its pixels out, slowest first: with plain integers,
+// with SSE2 two pixels at a time, with AVX2 eight at a time. All give the very same
+// bits; the quickest the build and the processor have is taken.
+enum class RasterWay { Scalar, Sse2, Avx2 };
+bool rasterWayAvailable(RasterWay way);
+RasterWay fastestRasterWay();
+// As above, by `way` (or the quickest there is, when the processor lacks it).
+bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint,
+                      const RasterTarget& target, const engine::RectI& clip, RasterWay way);
+
 // Divides the colour of each partly transparent ARGB8888 pixel by its alpha.
 void unpremultiplyArgb(uint8_t* pixels, int pitch, int width, int height);
 
