@@ -43,7 +43,12 @@ void ScriptDriver::advance(long long ms, const std::function<void(long long)>& b
         if (beforeFrame) beforeFrame(next);
         platform_.backend.waitUntil(next);
         platform_.runtime.frame();
-        if (platform_.runtime.exited()) break;
+        // An app that has ended (its window closed, a quit) stops here: the rest of
+        // the wait is not slept out, which on a real clock could take an hour.
+        if (platform_.runtime.exited()) {
+            scriptTime_ = next;
+            return;
+        }
     }
     platform_.backend.waitUntil(target);
     scriptTime_ = target;

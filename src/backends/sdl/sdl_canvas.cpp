@@ -48,6 +48,86 @@ SDL_Surface* quarterTurned(SDL_Surface* src) {
     return out;
 }
 
+// Bilinear scaling of 32-bit pixels as SDL's linear stretch does it, bit for bit, but
+// able to make any part of the scaled image alone: the copy of an image that keeps only
+// what the window shows has the very pixels SDL draws when it scales the whole.
+//
+// Along each axis the scaled pixel i samples the source at x0 + i * step in 16.16 fixed
+// point (step = n / scaled, x0 half a step less half a pixel); a sample before the first
+// pixel takes the first, one beyond the last pair takes the last; fractions have 7 bits,
+// rows are mixed first, then columns, each rounding down.
+struct Samples {
+    std::vector<int> index;       // the first source pixel of the pair
+    std::vector<uint32_t> frac;   // the weight of the second, 0..128
+    std::vector<uint8_t> paired;  // 0: the first pixel alone (the edges)
+};
+Samples samplesAlong(int first, int count, int n, int scaled) {
+    Samples s;
+    s.index.resize(static_cast<std::size_t>(count));
+    s.frac.resize(static_cast<std::size_t>(count));
+    s.paired.resize(static_cast<std::size_t>(count));
+    const int64_t step = (int64_t{n} << 16) / scaled;
+    const int64_t x0 = ((step * 32768 + 0x8000) >> 16) - 32768;
+    for (int i = 0; i < count; ++i) {
+        const int64_t at = x0 + (first + i) * step;
+        auto k = static_cast<std::size_t>(i);
+        if (at < 0) {
+            s.index[k] = 0, s.frac[k] = 0, s.paired[k] = 0;
+        } else if ((at >> 16) > n - 2) {
+            s.index[k] = n - 1, s.frac[k] = 0, s.paired[k] = 0;
+        } else {
+            s.index[k] = static_cast<int>(at >> 16), s.frac[k] = static_cast<uint32_t>((at >> 9) & 127), s.paired[k] = 1;
+        }
+    }
+    return s;
+}
+// Two bytes of a pixel (bits 0-7 and 16-23 when `shift` is 0, 8-15 and 24-31 when 8)
+// in 32-bit lanes of their own, and back, so that one multiply weighs both with room for
+// the 14 bits of both mixes.
+inline uint64_t twoBytes(uint32_t p, int shift) {
+    const uint64_t q = (p >> shift) & 0x00FF00FFu;
+    return (q & 0xFFu) | ((q & 0xFF0000u) << 16);
+}
+inline uint32_t fromTwoBytes(uint64_t lanes, int shift) {
+    return static_cast<uint32_t>(((lanes & 0xFFu) | ((lanes >> 16) & 0xFF0000u)) << shift);
+}
+
+// The surface (32-bit pixels, at least 2 x 2) scaled to w x h, of which only the pixels
+// in `part` are written to `out` (rows `pitch` bytes apart).
+void stretchPart(const SDL_Surface* s, int w, int h, const SDL_Rect& part, uint8_t* out, int pitch) {
+    const Samples across = samplesAlong(part.x, part.w, s->w, w), down = samplesAlong(part.y, part.h, s->h, h);
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < part.h; ++y) {
+        const auto ky = static_cast<std::size_t>(y);
+        const auto* upper = reinterpret_cast<const uint32_t*>(pixels + down.index[ky] * s->pitch);
+        const uint32_t* lower = down.paired[ky] ? reinterpret_cast<const uint32_t*>(
+                                                      reinterpret_cast<const uint8_t*>(upper) + s->pitch)
+                                                : upper;
+        const uint64_t fy = down.frac[ky];
+        auto* to = reinterpret_cast<uint32_t*>(out + y * pitch);
+        for (int x = 0; x < part.w; ++x) {
+            const auto kx = static_cast<std::size_t>(x);
+            const int sx = across.index[kx], nx = across.paired[kx] ? sx + 1 : sx;
+            const uint64_t fx = across.frac[kx];
+            uint32_t pixel = 0;
+            for (int shift : {0, 8}) {
+                // Down each column (up to 255 * 128), then across (up to 255 * 128 * 128).
+                const uint64_t left = twoBytes(upper[sx], shift) * (128 - fy) + twoBytes(lower[sx], shift) * fy;
+                const uint64_t right = twoBytes(upper[nx], shift) * (128 - fy) + twoBytes(lower[nx], shift) * fy;
+                pixel |= fromTwoBytes((left * (128 - fx) + right * fx) >> 14, shift);
+            }
+            to[x] = pixel;
+        }
+    }
+}
+
+// How long an image may go undrawn before it lets go of its pixels (about two seconds
+// at 60 frames a second), and how often that is looked at.
+constexpr uint64_t kIdleFrames = 120;
+constexpr uint64_t kIdleCheckEvery = 60;
+
+}  // namespace
+
 class SdlTexture final : public engine::Texture {
 public:
     // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
@@ -63,13 +143,34 @@ public:
         static uint64_t next = 0;
         serial_ = ++next;
         SDL_QueryTexture(texture_, &format_, nullptr, nullptr, nullptr);
+        lastDrawn_ = owner_->frames;
+        if (!file_.empty()) owner_->reloadable.push_back(this);
     }
     ~SdlTexture() override {
-        if (owner_->renderer) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            if (turned_) SDL_DestroyTexture(turned_);
-            if (scaled_) SDL_DestroyTexture(scaled_);
+        if (!file_.empty()) {
+            auto& all = owner_->reloadable;
+            if (const auto at = std::find(all.begin(), all.end(), this); at != all.end()) {
+                *at = all.back();
+                all.pop_back();
+            }
         }
+        destroyTextures();
+    }
+
+    // Drawn in the frame now being made.
+    void drawnNow() const { lastDrawn_ = owner_->frames; }
+    // Not drawn for kIdleFrames: the pixels (all of them made from the file, which is read
+    // again when the image is next drawn) are let go. True when it held any.
+    bool letGoIfIdle() const {
+        if (owner_->frames - lastDrawn_ < kIdleFrames) return false;
+        const bool held = texture_ || turned_ || scaled_ || !texels_.empty();
+        if (!held) return false;
+        rebuildScaled_ = scaled_ != nullptr;  // drawn again at that size, made at once
+        destroyTextures();
+        texture_ = turned_ = scaled_ = nullptr;
+        std::vector<uint32_t>().swap(texels_);
+        texelsTried_ = turnedTried_ = false;
+        return true;
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
@@ -133,12 +234,17 @@ public:
     SDL_Texture* scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rect& part) const {
         const SDL_Rect whole{0, 0, w, h};
         SDL_Rect want = moves_ ? whole : partToKeep(w, h, visible);
-        if (scaled_ && scaledW_ == w && scaledH_ == h) {
+        if ((scaled_ || rebuildScaled_) && scaledW_ == w && scaledH_ == h) {
             // An image that moves at this size keeps all of its copy from then on.
             if (!SDL_RectEquals(&want, &part_)) moves_ = true, want = whole;
-            if (SDL_RectEquals(&want, &part_)) {
+            if (scaled_ && SDL_RectEquals(&want, &part_)) {
                 part = part_;
                 return scaled_;
+            }
+            // Let go of while idle, and drawn as before: made again at once.
+            if (!scaled_) {
+                rebuildScaled_ = false;
+                return makeScaled(w, h, want, part);
             }
         }
         if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
@@ -148,6 +254,19 @@ public:
         }
         if (!SDL_RectEquals(&want, &askedPart_)) moves_ = true, want = askedPart_ = whole;
         if (++asked_ < kStableFrames) return nullptr;
+        return makeScaled(w, h, want, part);
+    }
+
+private:
+    static constexpr int kStableFrames = 3;
+
+    void destroyTextures() const {
+        if (!owner_->renderer) return;
+        for (SDL_Texture* t : {texture_, turned_, scaled_})
+            if (t) SDL_DestroyTexture(t);
+    }
+    // The copy scaled to w x h, of which `want` is kept (see scaledTo).
+    SDL_Texture* makeScaled(int w, int h, const SDL_Rect& want, SDL_Rect& part) const {
         if (scaled_) SDL_DestroyTexture(scaled_);
         scaled_ = nullptr;
         if (SDL_Surface* same = loadInOwnFormat()) {
@@ -158,13 +277,7 @@ public:
                 SDL_DestroyTexture(texture_);
                 texture_ = nullptr;
             }
-            if (SDL_RectEquals(&want, &whole)) {
-                scaled_ = stretched(same, nullptr, w, h);
-            } else {  // a part: scaled a whole number of times
-                const int k = w / w_;
-                const SDL_Rect from{want.x / k, want.y / k, want.w / k, want.h / k};
-                scaled_ = stretched(same, &from, want.w, want.h);
-            }
+            scaled_ = stretched(same, w, h, want);
             SDL_FreeSurface(same);
         }
         scaledW_ = w, scaledH_ = h, part_ = want;
@@ -172,9 +285,6 @@ public:
         part = part_;
         return scaled_;
     }
-
-private:
-    static constexpr int kStableFrames = 3;
 
     // The file read again, in the texture's pixel format; nullptr when that fails.
     SDL_Surface* loadInOwnFormat() const {
@@ -189,48 +299,37 @@ private:
         }
         return same;
     }
-    // The part of the image scaled to w x h to keep (see scaledTo): all of it, or for a
-    // power-of-two factor what `visible` needs, in whole source pixels.
+    // The part of the image scaled to w x h to keep (see scaledTo): what `visible` shows,
+    // or all of it when that leaves out little.
     SDL_Rect partToKeep(int w, int h, const SDL_Rect& visible) const {
         const SDL_Rect whole{0, 0, w, h};
-        if (w_ <= 0 || h_ <= 0 || w % w_ != 0 || visible.w <= 0 || visible.h <= 0) return whole;
-        const int k = w / w_;
-        if (k < 2 || (k & (k - 1)) != 0 || h != k * h_) return whole;
-        const int x0 = std::max(0, visible.x / k - 1), y0 = std::max(0, visible.y / k - 1);
-        const int x1 = std::min(w_, (visible.x + visible.w + k - 1) / k + 1);
-        const int y1 = std::min(h_, (visible.y + visible.h + k - 1) / k + 1);
-        const SDL_Rect part{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
-        // Worth it only when it leaves out a good part.
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&visible, &whole, &part)) return whole;
         return long(part.w) * part.h * 10 > long(w) * h * 9 ? whole : part;
     }
-    // A texture of the surface (or its part `from`) stretched to w x h, filtered like this
+    // A texture of the part `want` of the surface stretched to w x h, filtered like this
     // one, blended as one made from such a surface would be. The software renderer hands
     // out a texture's own pixels to lock, so the surface is stretched straight into them
     // with no copy between.
-    SDL_Texture* stretched(SDL_Surface* s, const SDL_Rect* from, int w, int h) const {
+    SDL_Texture* stretched(SDL_Surface* s, int w, int h, const SDL_Rect& want) const {
         const Uint32 format = s->format->format;
         if (SDL_HasColorKey(s)) {  // made into alpha by SDL on the way to a texture
-            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-            SDL_Texture* t = out && SDL_SoftStretchLinear(s, from, out, nullptr) == 0 ? madeFrom(out) : nullptr;
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, want.w, want.h, 32, format);
+            if (out) stretchPart(s, w, h, want, static_cast<uint8_t*>(out->pixels), out->pitch);
+            SDL_Texture* t = out ? madeFrom(out) : nullptr;
             if (out) SDL_FreeSurface(out);
             return t;
         }
-        SDL_Texture* t = SDL_CreateTexture(owner_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_Texture* t = SDL_CreateTexture(owner_->renderer, format, SDL_TEXTUREACCESS_STREAMING, want.w, want.h);
         if (!t) return nullptr;
         void* pixels = nullptr;
         int pitch = 0;
-        bool done = false;
-        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-            if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format)) {
-                done = SDL_SoftStretchLinear(s, from, view, nullptr) == 0;
-                SDL_FreeSurface(view);
-            }
-            SDL_UnlockTexture(t);
-        }
-        if (!done) {
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || s->format->BytesPerPixel != 4) {
             SDL_DestroyTexture(t);
             return nullptr;
         }
+        stretchPart(s, w, h, want, static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(t);
         SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         return t;
@@ -256,7 +355,11 @@ private:
     mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
     mutable SDL_Rect part_{}, askedPart_{};
     mutable bool moves_ = false;  // drawn scaled at more than one place
+    mutable bool rebuildScaled_ = false;  // its scaled copy was let go of while idle
+    mutable uint64_t lastDrawn_ = 0;      // the owner's frame count when last drawn
 };
+
+namespace {
 
 Uint8 toByte(float v) {
     if (!(v > 0)) return 0;  // also NaN
@@ -341,7 +444,7 @@ void targetSize(SDL_Renderer* r, int& w, int& h) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
-    : owner_(std::make_shared<Owner>(Owner{renderer})), surface_(surface) {
+    : owner_(std::make_shared<Owner>(Owner{renderer, false, 0, {}})), surface_(surface) {
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -625,6 +728,7 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     if (!keeping_) return drawTextureNow(tex, src, dst, tint);
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || toSdl(tint).a == 0) return;
+    t->drawnNow();
     const std::optional<engine::RectI> bounds = recordedBounds(dst);
     if (!bounds) return;  // nothing of it is drawn
     // Copied pixel for pixel (upright, unflipped, at its own size or from its scaled
@@ -652,6 +756,7 @@ std::optional<engine::RectI> SdlCanvas::recordedBounds(const Quad& dst) const {
 void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || clippedAway_) return;
+    t->drawnNow();
     const SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
     const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
@@ -944,7 +1049,7 @@ void SdlCanvas::endFrame() {
         const Changed changed = changedArea();
         if (changed.count == 0) {
             pendingClear_.reset();
-            releaseFreedMemory();
+            frameEnded();
             return;  // the target already shows this very frame
         }
         // Only what changed is drawn again and put to the window, on the software
@@ -971,14 +1076,14 @@ void SdlCanvas::endFrame() {
             }
             ++presented_;
             ++partial_;
-            releaseFreedMemory();
+            frameEnded();
             return;
         }
     }
     flushClear();
     SDL_RenderPresent(renderer());
     ++presented_;
-    releaseFreedMemory();
+    frameEnded();
 }
 
 // Checking (setCheckRedraw): the frame just drawn in part is drawn again whole, and any
@@ -1010,6 +1115,13 @@ void SdlCanvas::checkAgainstFullRedraw() {
 // After a frame that read image files, the memory their decoding used and gave back is
 // returned to the system (the allocator keeps it otherwise). Steady frames load nothing
 // and skip this.
+void SdlCanvas::frameEnded() {
+    if (++owner_->frames % kIdleCheckEvery == 0)
+        for (SdlTexture* t : owner_->reloadable)
+            if (t->letGoIfIdle()) owner_->loaded = true;  // their memory goes back too
+    releaseFreedMemory();
+}
+
 void SdlCanvas::releaseFreedMemory() {
     if (!owner_->loaded) return;
     owner_->loaded = false;

@@ -20,6 +20,8 @@
 
 namespace backends::sdl {
 
+class SdlTexture;
+
 class SdlCanvas final : public engine::Canvas {
 public:
     // Takes the renderer, and `surface` when the renderer draws into one made for it
@@ -66,6 +68,10 @@ public:
         SDL_Renderer* renderer;
         // Image files were read (and their decoding buffers freed) during this frame.
         bool loaded = false;
+        // Frames ended so far, and the textures that can read their pixels from their
+        // image file again: one not drawn for a while lets go of its pixels.
+        uint64_t frames = 0;
+        std::vector<SdlTexture*> reloadable;
     };
 
 private:
@@ -117,6 +123,8 @@ private:
     void flushClear();
     bool coversTarget(const SDL_FRect& rect) const;
     void releaseFreedMemory();
+    // The end of every frame, drawn or not: counts it and lets idle images go.
+    void frameEnded();
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).

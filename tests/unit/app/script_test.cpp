@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app/driver.h"
+#include "backends/headless/headless_backend.h"
+#include "engine/audio/audio.h"
+#include "engine/io/files.h"
+#include "engine/net/http_client.h"
+#include "engine/runtime.h"
+#include "game/platform.h"
+#include "../engine/io_test_support.h"
+
 namespace {
 
 using Kind = app::ScriptCommand::Kind;
@@ -86,3 +97,22 @@ TEST(ScriptParser, LevelCommandAndLinesCountedFromAGivenStart) {
 }
 
 }  // namespace
+
+// The driver on the app's runtime: an app that ends during a wait ends the wait there,
+// instead of the rest being slept out (on a window's real clock, an hour of wait 3600000).
+TEST(ScriptDriver, AnAppThatEndsDuringAWaitEndsTheRun) {
+    engine::testing::TempDir dir;
+    headless::HeadlessBackend backend{headless::HeadlessOptions{}};
+    engine::Runtime runtime{backend};
+    engine::Files files{dir.path(), dir / "documents"};
+    engine::Audio audio{backend.audio(), [&backend] { return backend.nowMs(); }};
+    engine::HttpClient http;
+    game::Platform platform{backend, runtime, files, audio, http, backend.deviceInfo(), "", false, ""};
+    runtime.timers().performWithDelay(1000, [&runtime](int) { runtime.exitApp(); });
+    app::ScriptDriver driver(platform, [] { return std::string("{}"); });
+    const auto script = app::parseScript("wait 3600000\nwait 5000\n");
+    ASSERT_EQ(script.error, "");
+    EXPECT_EQ(driver.run(script.commands), 0);
+    EXPECT_TRUE(runtime.exited());
+    EXPECT_LT(backend.nowMs(), 1100) << "the clock went on to the end of the wait";
+}

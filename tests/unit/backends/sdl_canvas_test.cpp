@@ -295,10 +295,11 @@ TEST_F(SdlCanvasTest, AnImageScaledToTheSameSizeFrameAfterFrameKeepsItsPixels) {
         auto canvas = createOffscreenCanvas(64, 64);
         auto tex = canvas->loadImage(image);
         ASSERT_NE(tex, nullptr);
-        // Scaled down; then two and four times, reaching out of the frame: their scaled
-        // copies keep only what is in it.
+        // Scaled down; then two and four times and by odd factors, reaching out of the
+        // frame: their scaled copies keep only what is in it.
         for (const Quad& dst : {rect(1.5f, 2.5f, 42.5f, 39.5f), rect(-3, -3, 21, 30), rect(3, 3, 13, 12),
-                                rect(-12, -12, 20, 20), rect(-40, -22, 24, 42)}) {
+                                rect(-12, -12, 20, 20), rect(-40, -22, 24, 42), rect(-7, -5, 30, 22),
+                                rect(-27, -33, 44, 41)}) {
             std::vector<Rgba> first;
             for (int f = 0; f < 6; ++f) {
                 canvas->beginFrame({0.2f, 0.3f, 0.4f, 1});
@@ -348,6 +349,50 @@ TEST_F(SdlCanvasTest, AScaledImageMovingOutOfTheFrameShowsWhatAFreshFrameShows) 
                     ADD_FAILURE() << "frame " << f << " differs at " << px << "," << y;
                     y = px = 48;
                 }
+    }
+}
+
+TEST_F(SdlCanvasTest, AnImageLeftUndrawnLetsGoOfItsPixelsAndReadsItsFileAgain) {
+    // Two images from files of their own, one drawn every frame and one only now and then
+    // (upright, scaled and turned); both files are then given another picture. The one
+    // drawn all along keeps what it had; the other let go of its pixels while it was not
+    // drawn and shows the file as it is now, at its own size, scaled and turned alike.
+    const std::string quadrants = quadrantImage();
+    const std::string kept = file("kept.png"), idle = file("idle.png");
+    fs::copy_file(quadrants, kept);
+    fs::copy_file(quadrants, idle);
+    auto canvas = createOffscreenCanvas(64, 32);
+    auto always = canvas->loadImage(kept), sometimes = canvas->loadImage(idle);
+    ASSERT_NE(always, nullptr);
+    ASSERT_NE(sometimes, nullptr);
+    const RectF whole{0, 0, 16, 16};
+    const Quad tilted{{{40, 2}, {56, 4}, {54, 20}, {38, 18}}};
+    auto draw = [&](bool both) {
+        canvas->beginFrame(kBlack);
+        canvas->drawTexture(*always, whole, rect(0, 0, 16, 16), {1, 1, 1, 1});
+        if (both) {
+            canvas->drawTexture(*sometimes, whole, rect(16, 0, 32, 16), {1, 1, 1, 1});
+            canvas->drawTexture(*sometimes, whole, rect(16, 16, 40, 32), {1, 1, 1, 1});
+            canvas->drawTexture(*sometimes, whole, tilted, {1, 1, 1, 1});
+        }
+    };
+    for (int f = 0; f < 5; ++f) draw(true), canvas->endFrame();  // the scaled copy is made
+    for (int f = 0; f < 300; ++f) draw(false), canvas->endFrame();
+    // Another picture in both files: all yellow.
+    SDL_Surface* yellow = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_FillRect(yellow, nullptr, SDL_MapRGBA(yellow->format, 255, 255, 0, 255));
+    for (const std::string& f : {kept, idle}) ASSERT_EQ(IMG_SavePNG(yellow, f.c_str()), 0);
+    SDL_FreeSurface(yellow);
+    for (int f = 0; f < 5; ++f) {
+        draw(true);
+        auto pic = frame(*canvas);
+        canvas->endFrame();
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_TRUE(near(pic->at(3, 3), Rgba{255, 0, 0, 255}, 0)) << "the image drawn all along keeps its pixels";
+        const Rgba yellowPx{255, 255, 0, 255};
+        EXPECT_TRUE(near(pic->at(19, 3), yellowPx, 0));
+        EXPECT_TRUE(near(pic->at(37, 29), yellowPx, 0));
+        EXPECT_TRUE(near(pic->at(47, 11), yellowPx, 2));
     }
 }
 
