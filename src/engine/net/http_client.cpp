@@ -52,19 +52,19 @@ public:
     // Runs out in `ms` milliseconds; 0 or less: never.
     void start(long ms) {
         armed_ = ms > 0;
-        itimerspec spec{};
+        itimerspec due{};
         if (armed_) {
-            spec.it_value.tv_sec = ms / 1000;
-            spec.it_value.tv_nsec = (ms % 1000) * 1000000L;
+            due.it_value.tv_sec = ms / 1000;
+            due.it_value.tv_nsec = (ms % 1000) * 1000000L;
         }
-        ::timerfd_settime(fd_.get(), 0, &spec, nullptr);
+        ::timerfd_settime(fd_.get(), 0, &due, nullptr);
     }
     // Milliseconds left (0 once run out), or -1 when never armed.
     long remainingMs() const {
         if (!armed_) return -1;
-        itimerspec spec{};
-        ::timerfd_gettime(fd_.get(), &spec);
-        return static_cast<long>(spec.it_value.tv_sec * 1000 + (spec.it_value.tv_nsec + 999999) / 1000000);
+        itimerspec due{};
+        ::timerfd_gettime(fd_.get(), &due);
+        return static_cast<long>(due.it_value.tv_sec * 1000 + (due.it_value.tv_nsec + 999999) / 1000000);
     }
 
 private:
