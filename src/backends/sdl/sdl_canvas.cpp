@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/sdl_factory.h"
@@ -121,6 +122,51 @@ void stretchPart(const SDL_Surface* s, int w, int h, const SDL_Rect& part, uint8
     }
 }
 
+// A decoded image's pixels in one 32-bit format, and the surface that holds them: the
+// decoder's own when its pixels could be put in that format where they lie, else a
+// converted copy. Frees what it holds.
+class Decoded {
+public:
+    Decoded() = default;
+    Decoded(SDL_Surface* owner, SDL_Surface* view) : owner_(owner), view_(view) {}
+    Decoded(Decoded&& o) noexcept : owner_(std::exchange(o.owner_, nullptr)), view_(std::exchange(o.view_, nullptr)) {}
+    Decoded& operator=(Decoded&&) = delete;
+    Decoded(const Decoded&) = delete;
+    ~Decoded() {
+        if (view_ && view_ != owner_) SDL_FreeSurface(view_);
+        if (owner_) SDL_FreeSurface(owner_);
+    }
+    SDL_Surface* get() const { return view_; }
+
+private:
+    SDL_Surface* owner_ = nullptr;
+    SDL_Surface* view_ = nullptr;
+};
+
+// `loaded` (taken over; may be nullptr) in `format`. The decoder's RGBA pixels become
+// ARGB8888, or RGB888 for an opaque image, by swapping red and blue where they lie, so
+// that a large image is never held twice while it loads.
+Decoded inFormat(SDL_Surface* loaded, Uint32 format) {
+    if (!loaded) return {};
+    if (loaded->format->format == format) return {loaded, loaded};
+    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pixels && !SDL_MUSTLOCK(loaded) &&
+        !SDL_HasColorKey(loaded) && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888))
+        if (SDL_Surface* view =
+                SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32, loaded->pitch, format)) {
+            for (int y = 0; y < loaded->h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(loaded->pixels) + y * loaded->pitch);
+                for (int x = 0; x < loaded->w; ++x) {
+                    const uint32_t p = row[x];
+                    row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+                }
+            }
+            return {loaded, view};
+        }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
+    SDL_FreeSurface(loaded);
+    return {converted, converted};
+}
+
 // How long an image may go undrawn before it lets go of its pixels (about two seconds
 // at 60 frames a second), and how often that is looked at.
 constexpr uint64_t kIdleFrames = 120;
@@ -143,7 +189,7 @@ public:
         static uint64_t next = 0;
         serial_ = ++next;
         SDL_QueryTexture(texture_, &format_, nullptr, nullptr, nullptr);
-        lastDrawn_ = owner_->frames;
+        for (uint64_t& u : used_) u = owner_->frames;
         if (!file_.empty()) owner_->reloadable.push_back(this);
     }
     ~SdlTexture() override {
@@ -157,31 +203,44 @@ public:
         destroyTextures();
     }
 
-    // Drawn in the frame now being made.
-    void drawnNow() const { lastDrawn_ = owner_->frames; }
-    // Not drawn for kIdleFrames: the pixels (all of them made from the file, which is read
-    // again when the image is next drawn) are let go. True when it held any.
+    // Each of the image's forms (the texture at its own size, the premultiplied copy,
+    // the quarter-turned and the scaled copies) not used for kIdleFrames is let go: all of
+    // them are made from the file, which is read again when the form is next needed. An
+    // image not drawn at all lets go of everything; one drawn only one way keeps that way
+    // alone. True when something went.
+    // The window shows the frame drawn last again: the forms used then are used now.
+    void stillShown() const {
+        for (uint64_t& u : used_)
+            if (u == owner_->shownFrame) u = owner_->frames;
+    }
     bool letGoIfIdle() const {
-        if (owner_->frames - lastDrawn_ < kIdleFrames) return false;
-        const bool held = texture_ || turned_ || scaled_ || !texels_.empty();
-        if (!held) return false;
-        rebuildScaled_ = scaled_ != nullptr;  // drawn again at that size, made at once
-        destroyTextures();
-        texture_ = turned_ = scaled_ = nullptr;
-        std::vector<uint32_t>().swap(texels_);
-        texelsTried_ = turnedTried_ = false;
-        return true;
+        auto idle = [this](Form f) { return owner_->frames - used_[f] >= kIdleFrames; };
+        bool went = false;
+        auto destroy = [&](SDL_Texture*& t) {
+            if (owner_->renderer && t) SDL_DestroyTexture(t);
+            went = went || t != nullptr;
+            t = nullptr;
+        };
+        if (idle(kOwnSize)) destroy(texture_);
+        if (idle(kTurned) && turned_) destroy(turned_), turnedTried_ = false;
+        if (idle(kScaled) && scaled_) {
+            destroy(scaled_);
+            rebuildScaled_ = true;  // drawn again at that size, made at once
+        }
+        if (idle(kTexels) && !texels_.empty()) {
+            std::vector<uint32_t>().swap(texels_);
+            texelsTried_ = false;
+            went = true;
+        }
+        return went;
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
     // The texture at its own size; read from the file again if it was let go of for a
     // scaled copy (nullptr when that fails).
     SDL_Texture* sdl() const {
-        if (!texture_) {
-            SDL_Surface* same = loadInOwnFormat();
-            texture_ = madeFrom(same);
-            if (same) SDL_FreeSurface(same);
-        }
+        if (!texture_) texture_ = madeFrom(loadInOwnFormat().get());
+        used_[kOwnSize] = owner_->frames;
         return texture_;
     }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
@@ -202,6 +261,7 @@ public:
             }
         }
         if (texels_.empty()) return std::nullopt;
+        used_[kTexels] = owner_->frames;
         return texelsIn(texels_.data(), w_, h_);
     }
     // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
@@ -209,12 +269,18 @@ public:
     SDL_Texture* quarterTurn() const {
         if (!turned_ && !turnedTried_) {
             turnedTried_ = true;
-            SDL_Surface* same = loadInOwnFormat();
-            SDL_Surface* turned = same ? quarterTurned(same) : nullptr;
+            const Decoded same = loadInOwnFormat();
+            SDL_Surface* turned = same.get() ? quarterTurned(same.get()) : nullptr;
             turned_ = madeFrom(turned);
-            for (SDL_Surface* s : {turned, same})
-                if (s) SDL_FreeSurface(s);
+            if (turned) SDL_FreeSurface(turned);
+            // Drawn a quarter turned from now on (the splash): the texture at its own size
+            // goes, and is read again only if the image is drawn otherwise.
+            if (turned_ && texture_) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+            }
         }
+        used_[kTurned] = owner_->frames;
         return turned_;
     }
 
@@ -239,6 +305,7 @@ public:
             if (!SDL_RectEquals(&want, &part_)) moves_ = true, want = whole;
             if (scaled_ && SDL_RectEquals(&want, &part_)) {
                 part = part_;
+                used_[kScaled] = owner_->frames;
                 return scaled_;
             }
             // Let go of while idle, and drawn as before: made again at once.
@@ -269,34 +336,28 @@ private:
     SDL_Texture* makeScaled(int w, int h, const SDL_Rect& want, SDL_Rect& part) const {
         if (scaled_) SDL_DestroyTexture(scaled_);
         scaled_ = nullptr;
-        if (SDL_Surface* same = loadInOwnFormat()) {
-            // Drawn at this size from now on: the texture at its own size goes first, so
-            // that it never stands beside the copies, and is read again only if the image
-            // is drawn otherwise.
-            if (texture_) {
-                SDL_DestroyTexture(texture_);
-                texture_ = nullptr;
-            }
-            scaled_ = stretched(same, w, h, want);
-            SDL_FreeSurface(same);
+        // Drawn at this size from now on: the texture at its own size goes first, so that
+        // it never stands beside the copies, and is read again only if the image is drawn
+        // otherwise.
+        if (texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
         }
+        if (const Decoded same = loadInOwnFormat(); same.get()) scaled_ = stretched(same.get(), w, h, want);
         scaledW_ = w, scaledH_ = h, part_ = want;
         askedW_ = askedH_ = 0;  // a failure is not tried again every frame
         part = part_;
+        used_[kScaled] = owner_->frames;
         return scaled_;
     }
 
     // The file read again, in the texture's pixel format; nullptr when that fails.
-    SDL_Surface* loadInOwnFormat() const {
-        if (file_.empty() || !owner_->renderer) return nullptr;
-        SDL_Surface* loaded = IMG_Load(file_.c_str());
+    Decoded loadInOwnFormat() const {
+        if (file_.empty() || !owner_->renderer) return {};
         owner_->loaded = true;
-        SDL_Surface* same = loaded ? SDL_ConvertSurfaceFormat(loaded, format_, 0) : nullptr;
-        if (loaded) SDL_FreeSurface(loaded);
-        if (same && (same->w != w_ || same->h != h_ || SDL_MUSTLOCK(same))) {
-            SDL_FreeSurface(same);
-            return nullptr;
-        }
+        Decoded same = inFormat(IMG_Load(file_.c_str()), format_);
+        const SDL_Surface* s = same.get();
+        if (s && (s->w != w_ || s->h != h_ || SDL_MUSTLOCK(s))) return {};
         return same;
     }
     // The part of the image scaled to w x h to keep (see scaledTo): what `visible` shows,
@@ -356,7 +417,9 @@ private:
     mutable SDL_Rect part_{}, askedPart_{};
     mutable bool moves_ = false;  // drawn scaled at more than one place
     mutable bool rebuildScaled_ = false;  // its scaled copy was let go of while idle
-    mutable uint64_t lastDrawn_ = 0;      // the owner's frame count when last drawn
+    // The owner's frame count when each form was last used.
+    enum Form { kOwnSize, kTexels, kTurned, kScaled, kForms };
+    mutable uint64_t used_[kForms] = {};
 };
 
 namespace {
@@ -444,7 +507,7 @@ void targetSize(SDL_Renderer* r, int& w, int& h) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
-    : owner_(std::make_shared<Owner>(Owner{renderer, false, 0, {}})), surface_(surface) {
+    : owner_(std::make_shared<Owner>(Owner{renderer, false, 0, 0, {}})), surface_(surface) {
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -498,25 +561,21 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
 // pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     owner_->loaded = true;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    const bool windowFormat = software_ && surfaceIsXrgbOrArgb();
+    Decoded image = windowFormat ? inFormat(loaded, SDL_PIXELFORMAT_ARGB8888) : Decoded(loaded, loaded);
+    SDL_Surface* s = image.get();
     if (!s) return nullptr;
-    bool opaque = false;
-    if (software_ && surfaceIsXrgbOrArgb()) {
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            SDL_FreeSurface(s);
-            s = argb;
-            opaque = everyPixelOpaque(s);
-            if (opaque)
-                if (SDL_Surface* xrgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0)) {
-                    SDL_FreeSurface(s);
-                    s = xrgb;
-                }
-            opaque = opaque && s->format->format == SDL_PIXELFORMAT_RGB888;
-        }
-    }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s, path, opaque);
-    SDL_FreeSurface(s);
+    // An opaque image: the same pixels read as XRGB (the alpha byte is not looked at).
+    SDL_Surface* xrgb = nullptr;
+    if (windowFormat && s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s) && everyPixelOpaque(s))
+        xrgb = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, SDL_PIXELFORMAT_RGB888);
+    const bool opaque = xrgb != nullptr;
+    SDL_Surface* used = xrgb ? xrgb : s;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), used);
+    engine::TexturePtr tex = wrap(t, used, path, opaque);
+    if (xrgb) SDL_FreeSurface(xrgb);
     return tex;
 }
 
@@ -728,13 +787,13 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     if (!keeping_) return drawTextureNow(tex, src, dst, tint);
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || toSdl(tint).a == 0) return;
-    t->drawnNow();
     const std::optional<engine::RectI> bounds = recordedBounds(dst);
     if (!bounds) return;  // nothing of it is drawn
     // Copied pixel for pixel (upright, unflipped, at its own size or from its scaled
     // copy), it comes out the same whatever cuts it.
-    bool exact = false;
-    if (const auto up = upright(dst); up && up->flip == 0 && integral(src.x) && integral(src.y) &&
+    // Drawn by the canvas's own rasteriser, it comes out the same whatever cuts it too.
+    bool exact = rastered(*t, src, dst);
+    if (const auto up = upright(dst); !exact && up && up->flip == 0 && integral(src.x) && integral(src.y) &&
                                       integral(src.w) && integral(src.h)) {
         const int w = static_cast<int>(up->rect.w), h = static_cast<int>(up->rect.h);
         const long sw = std::lround(src.w), sh = std::lround(src.h);
@@ -756,7 +815,6 @@ std::optional<engine::RectI> SdlCanvas::recordedBounds(const Quad& dst) const {
 void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || clippedAway_) return;
-    t->drawnNow();
     const SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
     const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
@@ -765,7 +823,7 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
                      static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
 
     const auto up = upright(dst);
-    if (up && whole) {
+    if (up && whole && !scaledSheetFrame(*t, src, dst)) {
         if (up->rect.w <= 0 || up->rect.h <= 0) return;
         if (copy && coversTarget(up->rect))
             pendingClear_.reset();
@@ -847,6 +905,27 @@ bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
     targetSize(renderer(), w, h);
     return rect.x <= -1 && rect.y <= -1 && rect.x + rect.w >= static_cast<float>(w) + 1 &&
            rect.y + rect.h >= static_cast<float>(h) + 1;
+}
+
+bool SdlCanvas::scaledSheetFrame(const SdlTexture& t, const RectF& src, const Quad& dst) const {
+    if (!software_) return false;
+    const auto up = upright(dst);
+    if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
+    const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
+    const bool part = sx != 0 || sy != 0 || sw != t.width() || sh != t.height();
+    return part && (static_cast<long>(up->rect.w) != sw || static_cast<long>(up->rect.h) != sh) && t.texels();
+}
+
+bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst) const {
+    if (!software_) return false;
+    if (scaledSheetFrame(t, src, dst)) return true;
+    const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
+    if (upright(dst) && whole) return false;  // SDL copies it
+    if (whole)
+        if (const std::optional<Quad> turned = quarterTurnOf(dst))
+            if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0 && t.quarterTurn())
+                return false;  // SDL copies its quarter-turned copy
+    return drawableQuad(dst) && t.texels();
 }
 
 bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
@@ -1049,6 +1128,9 @@ void SdlCanvas::endFrame() {
         const Changed changed = changedArea();
         if (changed.count == 0) {
             pendingClear_.reset();
+            // Not drawn, yet shown: what its calls used in the frame drawn last is in use.
+            for (const Command& c : frame_)
+                if (c.kind == Command::Kind::Texture) static_cast<const SdlTexture*>(c.texture)->stillShown();
             frameEnded();
             return;  // the target already shows this very frame
         }
@@ -1116,6 +1198,7 @@ void SdlCanvas::checkAgainstFullRedraw() {
 // returned to the system (the allocator keeps it otherwise). Steady frames load nothing
 // and skip this.
 void SdlCanvas::frameEnded() {
+    owner_->shownFrame = owner_->frames;
     if (++owner_->frames % kIdleCheckEvery == 0)
         for (SdlTexture* t : owner_->reloadable)
             if (t->letGoIfIdle()) owner_->loaded = true;  // their memory goes back too

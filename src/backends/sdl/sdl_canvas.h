@@ -71,6 +71,7 @@ public:
         // Frames ended so far, and the textures that can read their pixels from their
         // image file again: one not drawn for a while lets go of its pixels.
         uint64_t frames = 0;
+        uint64_t shownFrame = 0;  // the frame the window shows (drawn, or equal to the last)
         std::vector<SdlTexture*> reloadable;
     };
 
@@ -126,6 +127,13 @@ private:
     // The end of every frame, drawn or not: counts it and lets idle images go.
     void frameEnded();
     bool saveTarget(const std::string& path, engine::ImageFormat format);
+    // On the software renderer, an upright quad that scales a part of its image (a frame
+    // of a sheet) is drawn by the rasteriser too: SDL would stretch it through a
+    // temporary surface, cut to whole pixels, every time it is drawn.
+    bool scaledSheetFrame(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
+    // Whether drawTextureNow draws the call with the rasteriser (drawFiltered), whose
+    // pixels come out the same under any clip.
+    bool rastered(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
     bool drawFiltered(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint);

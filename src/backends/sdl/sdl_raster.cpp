@@ -830,6 +830,16 @@ RasterWay fastestRasterWay() {
     return fastest;
 }
 
+bool drawableQuad(const engine::Quad& dst) {
+    const PointF* p = dst.p;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return true;
+    const double e1x = double(p[1].x) - p[0].x, e1y = double(p[1].y) - p[0].y;
+    const double e2x = double(p[3].x) - p[0].x, e2y = double(p[3].y) - p[0].y;
+    const double gap = std::hypot(double(p[2].x) - p[1].x - e2x, double(p[2].y) - p[1].y - e2y);
+    return gap <= 0.01 + 1e-4 * (std::hypot(e1x, e1y) + std::hypot(e2x, e2y));
+}
+
 bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint,
                       const RasterTarget& target, const RectI& clip) {
     return drawTexturedQuad(tex, src, dst, tint, target, clip, fastestRasterWay());
@@ -840,11 +850,10 @@ bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine:
     const PointF* p = dst.p;
     for (int i = 0; i < 4; ++i)
         if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return true;
+    if (!drawableQuad(dst)) return false;
     const double e1x = double(p[1].x) - p[0].x, e1y = double(p[1].y) - p[0].y;  // along the image's top
     const double e2x = double(p[3].x) - p[0].x, e2y = double(p[3].y) - p[0].y;  // down its left side
     const double len1 = std::hypot(e1x, e1y), len2 = std::hypot(e2x, e2y);
-    const double gap = std::hypot(double(p[2].x) - p[1].x - e2x, double(p[2].y) - p[1].y - e2y);
-    if (gap > 0.01 + 1e-4 * (len1 + len2)) return false;
     const double det = e1x * e2y - e1y * e2x;
     if (!(std::fabs(det) > 1e-6) || tint.a == 0 || tex.width <= 0 || tex.height <= 0 || !(src.w > 0) ||
         !(src.h > 0))

@@ -61,6 +61,9 @@ std::optional<engine::RectI> quadPixelBounds(const engine::Quad& dst, const engi
 // of the rectangle; a parallelogram with no area draws nothing and gives true.
 bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint,
                       const RasterTarget& target, const engine::RectI& clip);
+// Whether drawTexturedQuad draws `dst` (a parallelogram, or a quad it passes over as
+// drawing nothing) rather than giving false.
+bool drawableQuad(const engine::Quad& dst);
 
 // The ways drawTexturedQuad can work its pixels out, slowest first: with plain integers,
 // with SSE2 two pixels at a time, with AVX2 eight at a time. All give the very same

@@ -396,6 +396,35 @@ TEST_F(SdlCanvasTest, AnImageLeftUndrawnLetsGoOfItsPixelsAndReadsItsFileAgain) {
     }
 }
 
+TEST_F(SdlCanvasTest, AnImageDrawnOneWayOnlyLetsGoOfItsOtherForms) {
+    // Drawn upright at its own size and turned for a few frames, then only turned, in
+    // frames that are all alike (so not drawn again): the turned form stays in use and
+    // keeps its pixels, the upright one is let go and reads the file again when needed.
+    const std::string path = file("both.png");
+    fs::copy_file(quadrantImage(), path);
+    auto canvas = createOffscreenCanvas(48, 24);
+    auto tex = canvas->loadImage(path);
+    ASSERT_NE(tex, nullptr);
+    const RectF whole{0, 0, 16, 16};
+    const Quad tilted{{{28, 2}, {44, 4}, {42, 20}, {26, 18}}};
+    auto draw = [&](bool upright, Color clear = kBlack) {
+        canvas->beginFrame(clear);
+        if (upright) canvas->drawTexture(*tex, whole, rect(0, 0, 16, 16), {1, 1, 1, 1});
+        canvas->drawTexture(*tex, whole, tilted, {1, 1, 1, 1});
+    };
+    for (int f = 0; f < 5; ++f) draw(true), canvas->endFrame();
+    for (int f = 0; f < 300; ++f) draw(false), canvas->endFrame();
+    SDL_Surface* yellow = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_FillRect(yellow, nullptr, SDL_MapRGBA(yellow->format, 255, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(yellow, path.c_str()), 0);
+    SDL_FreeSurface(yellow);
+    draw(true, {0.1f, 0.1f, 0.1f, 1});  // another clear colour: the whole frame is drawn again
+    auto pic = frame(*canvas);
+    canvas->endFrame();
+    EXPECT_TRUE(near(pic->at(3, 3), Rgba{255, 255, 0, 255}, 0)) << "the upright form was let go and read again";
+    EXPECT_TRUE(near(pic->at(31, 7), Rgba{255, 0, 0, 255}, 2)) << "the turned form, in use all along, is kept";
+}
+
 TEST_F(SdlCanvasTest, FramesDrawnOnlyWhereTheyChangedEqualFullRedraws) {
     // A scene of every kind of call over an opaque background; each frame moves, turns,
     // scales, tints or removes one part of it. The canvas draws each frame again whole
