@@ -172,6 +172,11 @@ Decoded inFormat(SDL_Surface* loaded, Uint32 format) {
 constexpr uint64_t kIdleFrames = 120;
 constexpr uint64_t kIdleCheckEvery = 60;
 
+// An image scaled to this many bytes or more is scaled by the rasteriser every time it is
+// drawn (only the part a frame draws again) rather than kept scaled: on a large window a
+// scaled copy of the background alone would hold several megabytes more than the image.
+constexpr long kLargeScaledBytes = 1L << 20;
+
 }  // namespace
 
 class SdlTexture final : public engine::Texture {
@@ -203,16 +208,16 @@ public:
         destroyTextures();
     }
 
-    // Each of the image's forms (the texture at its own size, the premultiplied copy,
-    // the quarter-turned and the scaled copies) not used for kIdleFrames is let go: all of
-    // them are made from the file, which is read again when the form is next needed. An
-    // image not drawn at all lets go of everything; one drawn only one way keeps that way
-    // alone. True when something went.
     // The window shows the frame drawn last again: the forms used then are used now.
     void stillShown() const {
         for (uint64_t& u : used_)
             if (u == owner_->shownFrame) u = owner_->frames;
     }
+    // Each of the image's forms (the texture at its own size, the premultiplied copy,
+    // the quarter-turned and the scaled copies) not used for kIdleFrames is let go: all of
+    // them are made from the file, which is read again when the form is next needed. An
+    // image not drawn at all lets go of everything; one drawn only one way keeps that way
+    // alone. True when something went.
     bool letGoIfIdle() const {
         auto idle = [this](Form f) { return owner_->frames - used_[f] >= kIdleFrames; };
         bool went = false;
@@ -252,12 +257,10 @@ public:
         if (texels_.empty() && !file_.empty() && !texelsTried_) {
             texelsTried_ = true;
             owner_->loaded = true;
-            if (SDL_Surface* s = IMG_Load(file_.c_str())) {
-                if (s->w == w_ && s->h == h_) {
-                    texels_.resize(texelStorage(w_, h_));
-                    if (!premultipliedCopy(s, texels_.data())) texels_.clear();
-                }
-                SDL_FreeSurface(s);
+            const Decoded image = inFormat(IMG_Load(file_.c_str()), SDL_PIXELFORMAT_ARGB8888);
+            if (SDL_Surface* s = image.get(); s && s->w == w_ && s->h == h_) {
+                texels_.resize(texelStorage(w_, h_));
+                if (!premultipliedCopy(s, texels_.data())) texels_.clear();
             }
         }
         if (texels_.empty()) return std::nullopt;
@@ -823,7 +826,8 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
                      static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
 
     const auto up = upright(dst);
-    if (up && whole && !scaledSheetFrame(*t, src, dst)) {
+    const bool rasterScaled = up && whole && scaledByRaster(*t, src, dst);
+    if (up && whole && !rasterScaled) {
         if (up->rect.w <= 0 || up->rect.h <= 0) return;
         if (copy && coversTarget(up->rect))
             pendingClear_.reset();
@@ -861,7 +865,12 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
             SDL_RenderCopyExF(renderer(), drawn, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
         return;
     }
-    flushClear();
+    // An opaque image scaled over all of the target by the rasteriser (the background on
+    // a large window) sets every pixel itself: nothing to clear under it.
+    if (rasterScaled && copy && coversTarget(up->rect))
+        pendingClear_.reset();
+    else
+        flushClear();
 
     // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
     // the image turned once, on the software renderer.
@@ -907,18 +916,20 @@ bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
            rect.y + rect.h >= static_cast<float>(h) + 1;
 }
 
-bool SdlCanvas::scaledSheetFrame(const SdlTexture& t, const RectF& src, const Quad& dst) const {
+bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad& dst) const {
     if (!software_) return false;
     const auto up = upright(dst);
     if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
     const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
+    const long w = static_cast<long>(up->rect.w), h = static_cast<long>(up->rect.h);
+    if (w == sw && h == sh) return false;  // copied at its own size
     const bool part = sx != 0 || sy != 0 || sw != t.width() || sh != t.height();
-    return part && (static_cast<long>(up->rect.w) != sw || static_cast<long>(up->rect.h) != sh) && t.texels();
+    return (part || w * h * 4 >= kLargeScaledBytes) && t.texels();
 }
 
 bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst) const {
     if (!software_) return false;
-    if (scaledSheetFrame(t, src, dst)) return true;
+    if (scaledByRaster(t, src, dst)) return true;
     const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
     if (upright(dst) && whole) return false;  // SDL copies it
     if (whole)

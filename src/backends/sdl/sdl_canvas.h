@@ -129,8 +129,9 @@ private:
     bool saveTarget(const std::string& path, engine::ImageFormat format);
     // On the software renderer, an upright quad that scales a part of its image (a frame
     // of a sheet) is drawn by the rasteriser too: SDL would stretch it through a
-    // temporary surface, cut to whole pixels, every time it is drawn.
-    bool scaledSheetFrame(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
+    // temporary surface, cut to whole pixels, every time it is drawn. So is an image
+    // scaled to a large size, which is then never kept scaled.
+    bool scaledByRaster(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
     // Whether drawTextureNow draws the call with the rasteriser (drawFiltered), whose
     // pixels come out the same under any clip.
     bool rastered(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;

@@ -122,7 +122,9 @@ Texels texelsIn(const uint32_t* storage, int width, int height) {
 }
 
 bool premultipliedCopy(SDL_Surface* surface, uint32_t* out) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    // Read where they lie when already ARGB8888, else from a converted copy.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) && surface->pixels;
+    SDL_Surface* argb = direct ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
     uint32_t* spans = out + static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h);
     for (int y = 0; y < argb->h; ++y) {
@@ -139,7 +141,7 @@ bool premultipliedCopy(SDL_Surface* surface, uint32_t* out) {
         }
         spans[y] = (static_cast<uint32_t>(first) << 16) | static_cast<uint32_t>(last);
     }
-    SDL_FreeSurface(argb);
+    if (!direct) SDL_FreeSurface(argb);
     return true;
 }
 
