@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_runtime.h"
 #include "core/console.h"
@@ -49,21 +53,9 @@ SDL_Surface* quarterTurned(SDL_Surface* src) {
     return out;
 }
 
-// Bilinear scaling of 32-bit pixels as SDL's linear stretch does it, bit for bit, but
-// able to make any part of the scaled image alone: the copy of an image that keeps only
-// what the window shows has the very pixels SDL draws when it scales the whole.
-//
-// Along each axis the scaled pixel i samples the source at x0 + i * step in 16.16 fixed
-// point (step = n / scaled, x0 half a step less half a pixel); a sample before the first
-// pixel takes the first, one beyond the last pair takes the last; fractions have 7 bits,
-// rows are mixed first, then columns, each rounding down.
-struct Samples {
-    std::vector<int> index;       // the first source pixel of the pair
-    std::vector<uint32_t> frac;   // the weight of the second, 0..128
-    std::vector<uint8_t> paired;  // 0: the first pixel alone (the edges)
-};
-Samples samplesAlong(int first, int count, int n, int scaled) {
-    Samples s;
+// Where each of `count` scaled pixels from `first` on samples a line of `n` source pixels
+// scaled to `scaled` (see Stretcher).
+void samplesAlong(int first, int count, int n, int scaled, StretchSamples& s) {
     s.index.resize(static_cast<std::size_t>(count));
     s.frac.resize(static_cast<std::size_t>(count));
     s.paired.resize(static_cast<std::size_t>(count));
@@ -80,46 +72,77 @@ Samples samplesAlong(int first, int count, int n, int scaled) {
             s.index[k] = static_cast<int>(at >> 16), s.frac[k] = static_cast<uint32_t>((at >> 9) & 127), s.paired[k] = 1;
         }
     }
-    return s;
-}
-// Two bytes of a pixel (bits 0-7 and 16-23 when `shift` is 0, 8-15 and 24-31 when 8)
-// in 32-bit lanes of their own, and back, so that one multiply weighs both with room for
-// the 14 bits of both mixes.
-inline uint64_t twoBytes(uint32_t p, int shift) {
-    const uint64_t q = (p >> shift) & 0x00FF00FFu;
-    return (q & 0xFFu) | ((q & 0xFF0000u) << 16);
-}
-inline uint32_t fromTwoBytes(uint64_t lanes, int shift) {
-    return static_cast<uint32_t>(((lanes & 0xFFu) | ((lanes >> 16) & 0xFF0000u)) << shift);
 }
 
-// The surface (32-bit pixels, at least 2 x 2) scaled to w x h, of which only the pixels
-// in `part` are written to `out` (rows `pitch` bytes apart).
-void stretchPart(const SDL_Surface* s, int w, int h, const SDL_Rect& part, uint8_t* out, int pitch) {
-    const Samples across = samplesAlong(part.x, part.w, s->w, w), down = samplesAlong(part.y, part.h, s->h, h);
-    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+}  // namespace
+
+// Scales 32-bit pixels (`pixels`, w0 x h0, rows `pitch` bytes apart) to w x h and writes
+// the pixels of `part` (in scaled pixels) to `out`, rows `outPitch` bytes apart. Each row
+// first mixes its two source rows for the columns it needs (14 bits a channel), then
+// mixes neighbouring columns of that; the buffers are kept, so that drawing the same
+// image again allocates nothing.
+void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part,
+                    uint8_t* out, int outPitch) {
+    if (part.w <= 0 || part.h <= 0 || w0 <= 0 || h0 <= 0) return;
+    samplesAlong(part.x, part.w, w0, w, across_);
+    samplesAlong(part.y, part.h, h0, h, down_);
+    const int firstColumn = across_.index.front();
+    const int lastColumn = std::min(w0 - 1, across_.index.back() + 1);
+    const int columns = lastColumn - firstColumn + 1;
+    mixed_.resize(static_cast<std::size_t>(columns + 1) * 4);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < part.h; ++y) {
         const auto ky = static_cast<std::size_t>(y);
-        const auto* upper = reinterpret_cast<const uint32_t*>(pixels + down.index[ky] * s->pitch);
-        const uint32_t* lower = down.paired[ky] ? reinterpret_cast<const uint32_t*>(
-                                                      reinterpret_cast<const uint8_t*>(upper) + s->pitch)
-                                                : upper;
-        const uint64_t fy = down.frac[ky];
-        auto* to = reinterpret_cast<uint32_t*>(out + y * pitch);
+        const auto* upper = reinterpret_cast<const uint8_t*>(bytes + down_.index[ky] * pitch) + firstColumn * 4;
+        const uint8_t* lower = down_.paired[ky] ? upper + pitch : upper;
+        const auto fy = static_cast<uint16_t>(down_.frac[ky]), gy = static_cast<uint16_t>(128 - fy);
+        uint16_t* m = mixed_.data();
+        int c = 0;
+#if defined(__SSE2__)
+        {
+            const __m128i zero = _mm_setzero_si128(), wu = _mm_set1_epi16(static_cast<short>(gy)),
+                          wl = _mm_set1_epi16(static_cast<short>(fy));
+            for (; c + 2 <= columns; c += 2) {  // two columns: eight channels
+                const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + c * 4)), zero);
+                const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + c * 4)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c * 4),
+                                 _mm_add_epi16(_mm_mullo_epi16(a, wu), _mm_mullo_epi16(b, wl)));
+            }
+        }
+#endif
+        for (; c < columns; ++c)
+            for (int k = 0; k < 4; ++k)
+                m[c * 4 + k] = static_cast<uint16_t>(upper[c * 4 + k] * gy + lower[c * 4 + k] * fy);
+        auto* to = reinterpret_cast<uint32_t*>(out + y * outPitch);
         for (int x = 0; x < part.w; ++x) {
             const auto kx = static_cast<std::size_t>(x);
-            const int sx = across.index[kx], nx = across.paired[kx] ? sx + 1 : sx;
-            const uint64_t fx = across.frac[kx];
+            const int left = across_.index[kx] - firstColumn, right = across_.paired[kx] ? left + 1 : left;
+            const uint32_t fx = across_.frac[kx];
+#if defined(__SSE2__)
+            // Both columns' channels side by side, each weighed and summed in one step.
+            const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + left * 4));
+            const __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + right * 4));
+            const __m128i weights = _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx)));
+            const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), weights), 14);
+            const __m128i packed = _mm_packs_epi32(sum, sum);
+            to[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
             uint32_t pixel = 0;
-            for (int shift : {0, 8}) {
-                // Down each column (up to 255 * 128), then across (up to 255 * 128 * 128).
-                const uint64_t left = twoBytes(upper[sx], shift) * (128 - fy) + twoBytes(lower[sx], shift) * fy;
-                const uint64_t right = twoBytes(upper[nx], shift) * (128 - fy) + twoBytes(lower[nx], shift) * fy;
-                pixel |= fromTwoBytes((left * (128 - fx) + right * fx) >> 14, shift);
-            }
+            for (int k = 0; k < 4; ++k)
+                pixel |= ((m[left * 4 + k] * (128 - fx) + m[right * 4 + k] * fx) >> 14) << (8 * k);
             to[x] = pixel;
+#endif
         }
     }
+}
+
+namespace {
+
+// The surface (32-bit pixels) scaled to w x h, of which only the pixels in `part` are
+// written to `out` (rows `pitch` bytes apart).
+void stretchPart(const SDL_Surface* s, int w, int h, const SDL_Rect& part, uint8_t* out, int pitch) {
+    Stretcher stretcher;
+    stretcher.run(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch, w, h, part, out, pitch);
 }
 
 // A decoded image's pixels in one 32-bit format, and the surface that holds them: the
@@ -871,6 +894,7 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
         pendingClear_.reset();
     else
         flushClear();
+    if (rasterScaled && copy && c.r == 255 && c.g == 255 && c.b == 255 && stretchOpaque(*t, s, up->rect)) return;
 
     // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
     // the image turned once, on the software renderer.
@@ -937,6 +961,39 @@ bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst)
             if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0 && t.quarterTurn())
                 return false;  // SDL copies its quarter-turned copy
     return drawableQuad(dst) && t.texels();
+}
+
+// An opaque image scaled upright, untinted, straight into the window's pixels inside the
+// clip: each pixel as SDL's linear stretch of the whole image gives it, placed as SDL
+// places a copy (its rectangle cut to whole pixels), with nothing to blend. False when
+// the target is not a surface of ARGB or XRGB pixels (then the rasteriser draws it).
+bool SdlCanvas::stretchOpaque(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& rect) {
+    if (SDL_GetRenderTarget(renderer())) return false;
+    SDL_Surface* surface = drawnSurface();
+    const std::optional<Texels> tex = t.texels();
+    if (!surface || !tex || src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tex->width ||
+        src.y + src.h > tex->height)
+        return false;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+    if (surface->w != ow || surface->h != oh) return false;
+    const std::optional<RasterTarget> target = rasterTarget(surface);
+    if (!target || target->rShift != 16 || target->gShift != 8 || target->bShift != 0) return false;
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+    engine::RectI area = intersect(engine::RectI{x, y, w, h}, target->area);
+    if (clip_) area = intersect(area, *clip_);
+    if (emptyRect(area)) return true;
+    // What SDL still holds back goes down first, so that this lands on top of it.
+    if (SDL_RenderFlush(renderer()) != 0) return false;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) return false;
+    const SDL_Rect part{area.x - x, area.y - y, area.w, area.h};
+    uint8_t* out = static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4;
+    const uint32_t* from = tex->pixels + static_cast<std::ptrdiff_t>(src.y) * tex->width + src.x;
+    stretcher_.run(from, src.w, src.h, tex->width * 4, w, h, part, out, surface->pitch);
+    if (lock) SDL_UnlockSurface(surface);
+    return true;
 }
 
 bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {

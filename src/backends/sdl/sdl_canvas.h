@@ -22,6 +22,29 @@ namespace backends::sdl {
 
 class SdlTexture;
 
+// Bilinear scaling of 32-bit pixels as SDL's linear stretch does it, bit for bit, but able
+// to make any part of the scaled image alone, so that a part drawn again (or a copy that
+// keeps only what the window shows) has the very pixels SDL gives the whole.
+//
+// Along each axis the scaled pixel i samples the source at x0 + i * step in 16.16 fixed
+// point (step = n / scaled, x0 half a step less half a pixel); a sample before the first
+// pixel takes the first, one beyond the last pair takes the last; fractions have 7 bits,
+// rows are mixed first and kept to 14 bits, then columns, rounding down.
+struct StretchSamples {
+    std::vector<int> index;       // the first source pixel of the pair
+    std::vector<uint32_t> frac;   // the weight of the second, 0..128 (0 at the edges)
+    std::vector<uint8_t> paired;  // 0: the first pixel alone (the edges)
+};
+class Stretcher {
+public:
+    void run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part, uint8_t* out,
+             int outPitch);
+
+private:
+    StretchSamples across_, down_;
+    std::vector<uint16_t> mixed_;
+};
+
 class SdlCanvas final : public engine::Canvas {
 public:
     // Takes the renderer, and `surface` when the renderer draws into one made for it
@@ -135,6 +158,7 @@ private:
     // Whether drawTextureNow draws the call with the rasteriser (drawFiltered), whose
     // pixels come out the same under any clip.
     bool rastered(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
+    bool stretchOpaque(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& rect);
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
     bool drawFiltered(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint);
@@ -146,6 +170,7 @@ private:
     std::shared_ptr<Owner> owner_;
     SDL_Surface* surface_;
     FontLibrary fonts_;
+    Stretcher stretcher_;  // its buffers kept from frame to frame
     std::optional<engine::RectI> clip_;
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
     bool software_ = false;  // SDL's software renderer: turned textures are drawn here
