@@ -90,6 +90,18 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
     const int lastColumn = std::min(w0 - 1, across_.index.back() + 1);
     const int columns = lastColumn - firstColumn + 1;
     mixed_.resize(static_cast<std::size_t>(columns + 1) * 4);
+    // Per scaled column: where its two mixed columns lie in `mixed_`, and their weights as
+    // one pair of 16-bit numbers (the first's low).
+    left_.resize(static_cast<std::size_t>(part.w));
+    right_.resize(static_cast<std::size_t>(part.w));
+    weights_.resize(static_cast<std::size_t>(part.w));
+    for (int x = 0; x < part.w; ++x) {
+        const auto kx = static_cast<std::size_t>(x);
+        const int left = across_.index[kx] - firstColumn;
+        left_[kx] = left * 4;
+        right_[kx] = (across_.paired[kx] ? left + 1 : left) * 4;
+        weights_[kx] = (across_.frac[kx] << 16) | (128 - across_.frac[kx]);
+    }
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < part.h; ++y) {
         const auto ky = static_cast<std::size_t>(y);
@@ -114,24 +126,32 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
             for (int k = 0; k < 4; ++k)
                 m[c * 4 + k] = static_cast<uint16_t>(upper[c * 4 + k] * gy + lower[c * 4 + k] * fy);
         auto* to = reinterpret_cast<uint32_t*>(out + y * outPitch);
-        for (int x = 0; x < part.w; ++x) {
-            const auto kx = static_cast<std::size_t>(x);
-            const int left = across_.index[kx] - firstColumn, right = across_.paired[kx] ? left + 1 : left;
-            const uint32_t fx = across_.frac[kx];
+        const int* lefts = left_.data();
+        const int* rights = right_.data();
+        const uint32_t* weights = weights_.data();
+        int x = 0;
 #if defined(__SSE2__)
-            // Both columns' channels side by side, each weighed and summed in one step.
-            const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + left * 4));
-            const __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + right * 4));
-            const __m128i weights = _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx)));
-            const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), weights), 14);
-            const __m128i packed = _mm_packs_epi32(sum, sum);
-            to[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
-#else
+        // Both columns' channels side by side, each pair weighed and summed in one step;
+        // two pixels a round.
+        for (; x + 2 <= part.w; x += 2) {
+            const __m128i l0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + lefts[x]));
+            const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + rights[x]));
+            const __m128i l1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + lefts[x + 1]));
+            const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + rights[x + 1]));
+            const __m128i s0 = _mm_srli_epi32(
+                _mm_madd_epi16(_mm_unpacklo_epi16(l0, r0), _mm_set1_epi32(static_cast<int>(weights[x]))), 14);
+            const __m128i s1 = _mm_srli_epi32(
+                _mm_madd_epi16(_mm_unpacklo_epi16(l1, r1), _mm_set1_epi32(static_cast<int>(weights[x + 1]))), 14);
+            const __m128i packed = _mm_packs_epi32(s0, s1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(packed, packed));
+        }
+#endif
+        for (; x < part.w; ++x) {
+            const uint32_t fx = weights[x] >> 16;
             uint32_t pixel = 0;
             for (int k = 0; k < 4; ++k)
-                pixel |= ((m[left * 4 + k] * (128 - fx) + m[right * 4 + k] * fx) >> 14) << (8 * k);
+                pixel |= ((m[lefts[x] + k] * (128 - fx) + m[rights[x] + k] * fx) >> 14) << (8 * k);
             to[x] = pixel;
-#endif
         }
     }
 }
@@ -190,6 +210,23 @@ Decoded inFormat(SDL_Surface* loaded, Uint32 format) {
     return {converted, converted};
 }
 
+// A texture of the surface. With `readable` (the software renderer), a streaming one in
+// the surface's own format when it has 32-bit pixels and no colour key, whose pixels can
+// then be read where they lie (locking a streaming texture of the software renderer hands
+// out its own pixels); otherwise SDL's own.
+SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* s, bool readable) {
+    if (readable && s->format->BytesPerPixel == 4 && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s) && s->pixels)
+        if (SDL_Texture* t = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
+            if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
+                SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(s->format->format) ? SDL_BLENDMODE_BLEND
+                                                                                       : SDL_BLENDMODE_NONE);
+                return t;
+            }
+            SDL_DestroyTexture(t);
+        }
+    return SDL_CreateTextureFromSurface(renderer, s);
+}
+
 // How long an image may go undrawn before it lets go of its pixels (about two seconds
 // at 60 frames a second), and how often that is looked at.
 constexpr uint64_t kIdleFrames = 120;
@@ -216,7 +253,10 @@ public:
           file_(std::move(file)), opaque_(opaque) {
         static uint64_t next = 0;
         serial_ = ++next;
-        SDL_QueryTexture(texture_, &format_, nullptr, nullptr, nullptr);
+        int access = 0;
+        SDL_QueryTexture(texture_, &format_, &access, nullptr, nullptr);
+        readable_ = access == SDL_TEXTUREACCESS_STREAMING &&
+                    (format_ == SDL_PIXELFORMAT_ARGB8888 || format_ == SDL_PIXELFORMAT_RGB888);
         for (uint64_t& u : used_) u = owner_->frames;
         if (!file_.empty()) owner_->reloadable.push_back(this);
     }
@@ -272,6 +312,9 @@ public:
         return texture_;
     }
     const SdlCanvas::Owner* owner() const { return owner_.get(); }
+    // Its texture at its own size is one whose pixels can be read (see textureOf), so that
+    // the canvas scales what it draws of it itself.
+    bool readable() const { return readable_; }
     bool opaque() const { return opaque_; }
     uint64_t serial() const { return serial_; }  // never reused, unlike an address
     // The premultiplied copy, made now from the file when there is one to make it from;
@@ -423,7 +466,7 @@ private:
     }
     // A texture of the surface, filtered like this one; nullptr for no surface.
     SDL_Texture* madeFrom(SDL_Surface* s) const {
-        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(owner_->renderer, s) : nullptr;
+        SDL_Texture* t = s ? textureOf(owner_->renderer, s, !file_.empty()) : nullptr;
         if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         return t;
     }
@@ -442,6 +485,7 @@ private:
     mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
     mutable SDL_Rect part_{}, askedPart_{};
     mutable bool moves_ = false;  // drawn scaled at more than one place
+    bool readable_ = false;               // see readable()
     mutable bool rebuildScaled_ = false;  // its scaled copy was let go of while idle
     // The owner's frame count when each form was last used.
     enum Form { kOwnSize, kTexels, kTurned, kScaled, kForms };
@@ -547,6 +591,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
 
 SdlCanvas::~SdlCanvas() {
     if (staging_) SDL_DestroyTexture(staging_);
+    for (const Scratch& s : {scratchArgb_, scratchXrgb_})
+        if (s.texture) SDL_DestroyTexture(s.texture);
     SDL_DestroyRenderer(owner_->renderer);  // frees every texture still alive too
     owner_->renderer = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -599,7 +645,7 @@ engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
         xrgb = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, SDL_PIXELFORMAT_RGB888);
     const bool opaque = xrgb != nullptr;
     SDL_Surface* used = xrgb ? xrgb : s;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), used);
+    SDL_Texture* t = textureOf(renderer(), used, windowFormat);
     engine::TexturePtr tex = wrap(t, used, path, opaque);
     if (xrgb) SDL_FreeSurface(xrgb);
     return tex;
@@ -824,7 +870,8 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
         const int w = static_cast<int>(up->rect.w), h = static_cast<int>(up->rect.h);
         const long sw = std::lround(src.w), sh = std::lround(src.h);
         exact = (w == sw && h == sh) || (std::lround(src.x) == 0 && std::lround(src.y) == 0 &&
-                                         sw == t->width() && sh == t->height() && t->hasScaled(w, h));
+                                         sw == t->width() && sh == t->height() && t->hasScaled(w, h)) ||
+                (software_ && t->readable());
     }
     frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, recordClip_, *bounds, exact});
 }
@@ -879,6 +926,9 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
             }
         }
         if (!drawn && !(drawn = t->sdl())) return;
+        if (drawn != nullptr && from != nullptr && up->flip == 0 && (w != s.w || h != s.h) &&
+            copyScaledPart(drawn, s, to, c, copy))
+            return;
         SDL_SetTextureBlendMode(drawn, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(drawn, c.a);
@@ -961,6 +1011,59 @@ bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst)
             if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0 && t.quarterTurn())
                 return false;  // SDL copies its quarter-turned copy
     return drawableQuad(dst) && t.texels();
+}
+
+// A part `src` of a texture scaled into `rect` on the software renderer, as SDL would scale
+// it, but only what the clip and the target let through: that part is stretched by the
+// Stretcher (SDL's own linear sampling) into a scratch texture kept for it, and SDL copies
+// that unscaled, blended and tinted as it would blend its own stretch. No surface the size
+// of the whole scaled image is made, and the pixels come out the same under any clip.
+// False when the texture's pixels cannot be read (then SDL scales it).
+bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& rect, SDL_Color tint,
+                               bool copy) {
+    if (!software_) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src.x < 0 || src.y < 0 ||
+        src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th)
+        return false;
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+    if (w <= 0 || h <= 0) return true;
+    int ow = 0, oh = 0;
+    targetSize(renderer(), ow, oh);
+    engine::RectI area = intersect(engine::RectI{x, y, w, h}, engine::RectI{0, 0, ow, oh});
+    if (clip_) area = intersect(area, *clip_);
+    if (emptyRect(area)) return true;
+    Scratch& scratch = format == SDL_PIXELFORMAT_ARGB8888 ? scratchArgb_ : scratchXrgb_;
+    if (!scratch.texture || scratch.w < area.w || scratch.h < area.h) {
+        const int sw = std::max(scratch.w, area.w), sh = std::max(scratch.h, area.h);
+        SDL_Texture* grown = SDL_CreateTexture(renderer(), format, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+        if (!grown) return false;
+        if (scratch.texture) SDL_DestroyTexture(scratch.texture);
+        scratch = Scratch{grown, sw, sh};
+    }
+    void* from = nullptr;
+    void* to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    const SDL_Rect piece{0, 0, area.w, area.h};
+    // Locking first draws what SDL still holds back from an earlier use of either.
+    if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0) return false;
+    if (SDL_LockTexture(scratch.texture, &piece, &to, &toPitch) != 0) {
+        SDL_UnlockTexture(texture);
+        return false;
+    }
+    const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from) + src.y * fromPitch) + src.x;
+    stretcher_.run(pixels, src.w, src.h, fromPitch, w, h, SDL_Rect{area.x - x, area.y - y, area.w, area.h},
+                   static_cast<uint8_t*>(to), toPitch);
+    SDL_UnlockTexture(scratch.texture);
+    SDL_UnlockTexture(texture);
+    SDL_SetTextureBlendMode(scratch.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scratch.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(scratch.texture, tint.a);
+    const SDL_Rect placed{area.x, area.y, area.w, area.h};
+    return SDL_RenderCopy(renderer(), scratch.texture, &piece, &placed) == 0;
 }
 
 // An opaque image scaled upright, untinted, straight into the window's pixels inside the
@@ -1206,7 +1309,7 @@ void SdlCanvas::endFrame() {
         // renderer (the accelerated one keeps no picture between frames); when most of
         // the frame changed, all of it.
         const long area = static_cast<long>(frameW_) * frameH_;
-        const bool part = software_ && drawnSurface() && changed.area() * 10 < area * 6;
+        const bool part = software_ && drawnSurface() && changed.area() * 10 < area * 9;
         if (part) {
             for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
             if (checkRedraw_) checkAgainstFullRedraw();

@@ -43,6 +43,8 @@ public:
 private:
     StretchSamples across_, down_;
     std::vector<uint16_t> mixed_;
+    std::vector<int> left_, right_;
+    std::vector<uint32_t> weights_;
 };
 
 class SdlCanvas final : public engine::Canvas {
@@ -159,6 +161,12 @@ private:
     // pixels come out the same under any clip.
     bool rastered(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
     bool stretchOpaque(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& rect);
+    bool copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& rect, SDL_Color tint, bool copy);
+    struct Scratch {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    Scratch scratchArgb_, scratchXrgb_;  // the scaled parts copyScaledPart hands to SDL
     // The filtered drawing of a turned quad on the software renderer. False when it
     // cannot draw it (then SDL's triangles do).
     bool drawFiltered(const Texels& tex, const engine::RectF& src, const engine::Quad& dst, SDL_Color tint);
