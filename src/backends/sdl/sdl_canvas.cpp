@@ -156,6 +156,18 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
     }
 }
 
+void Stretcher::reserve(int w, int h) {
+    const auto across = static_cast<std::size_t>(std::max(w, 0)), down = static_cast<std::size_t>(std::max(h, 0));
+    for (StretchSamples* s : {&across_, &down_}) {
+        const std::size_t n = s == &across_ ? across : down;
+        s->index.reserve(n), s->frac.reserve(n), s->paired.reserve(n);
+    }
+    // A part as wide as the target samples at most as many source columns when the image
+    // is scaled up; scaled down it may need more, and then grows once.
+    mixed_.reserve((across + 2) * 4);
+    left_.reserve(across), right_.reserve(across), weights_.reserve(across);
+}
+
 namespace {
 
 // The surface (32-bit pixels) scaled to w x h, of which only the pixels in `part` are
@@ -718,6 +730,7 @@ void SdlCanvas::beginFrame(Color clear) {
     frameClear_ = *pendingClear_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer(), &w, &h);
+    if (w != frameW_ || h != frameH_) stretcher_.reserve(w, h);
     frameW_ = w, frameH_ = h;
 }
 

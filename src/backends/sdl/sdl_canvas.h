@@ -39,6 +39,8 @@ class Stretcher {
 public:
     void run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part, uint8_t* out,
              int outPitch);
+    // Room for parts up to w x h pixels (the target's size), so that no frame allocates.
+    void reserve(int w, int h);
 
 private:
     StretchSamples across_, down_;
