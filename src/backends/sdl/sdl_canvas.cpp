@@ -244,9 +244,9 @@ SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* s, bool readable) {
 constexpr uint64_t kIdleFrames = 120;
 constexpr uint64_t kIdleCheckEvery = 60;
 
-// An image scaled to this many bytes or more is scaled by the rasteriser every time it is
-// drawn (only the part a frame draws again) rather than kept scaled: on a large window a
-// scaled copy of the background alone would hold several megabytes more than the image.
+// An image scaled to this many bytes or more is stretched every time it is drawn (only
+// the part a frame draws again) rather than kept scaled: on a large window a scaled copy
+// of the background alone would hold several megabytes more than the image.
 constexpr long kLargeScaledBytes = 1L << 20;
 
 }  // namespace
@@ -369,16 +369,16 @@ public:
     // frame after frame (the background and buttons at the window's scale): SDL then
     // copies it without scaling it again every frame. Made once the same size has been
     // asked for a few frames running, so that an image that grows and shrinks is left to
-    // SDL's scaling; nullptr until then, or without a file.
+    // SDL's scaling; nullptr until then, without a file, or at kLargeScaledBytes and more
+    // (such an image is stretched where it is drawn instead).
     //
-    // Of an image scaled a power of two times and reaching out of the target, only the
-    // part in `visible` (its own w x h pixels inside the target) is kept, with a source
-    // pixel more each side: SDL's linear stretch then gives those pixels exactly as it
-    // does in the whole (any other factor would shift its sampling). `part` is set to
-    // the part kept, in the same pixels. An image drawn at one size in more than one place
-    // keeps the whole.
+    // Of an image reaching out of the target, only the part in `visible` (its own w x h
+    // pixels inside the target) is kept: the Stretcher gives those pixels exactly as SDL's
+    // linear stretch does in the whole. `part` is set to the part kept, in the same
+    // pixels. An image drawn at one size in more than one place keeps the whole.
     bool hasScaled(int w, int h) const { return scaled_ && scaledW_ == w && scaledH_ == h; }
     SDL_Texture* scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rect& part) const {
+        if (long(w) * h * 4 >= kLargeScaledBytes) return nullptr;  // stretched where it is drawn
         const SDL_Rect whole{0, 0, w, h};
         SDL_Rect want = moves_ ? whole : partToKeep(w, h, visible);
         if ((scaled_ || rebuildScaled_) && scaledW_ == w && scaledH_ == h) {
@@ -909,8 +909,7 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
                      static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
 
     const auto up = upright(dst);
-    const bool rasterScaled = up && whole && scaledByRaster(*t, src, dst);
-    if (up && whole && !rasterScaled) {
+    if (up && whole && !scaledByRaster(*t, src, dst)) {
         if (up->rect.w <= 0 || up->rect.h <= 0) return;
         if (copy && coversTarget(up->rect))
             pendingClear_.reset();
@@ -951,13 +950,7 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
             SDL_RenderCopyExF(renderer(), drawn, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
         return;
     }
-    // An opaque image scaled over all of the target by the rasteriser (the background on
-    // a large window) sets every pixel itself: nothing to clear under it.
-    if (rasterScaled && copy && coversTarget(up->rect))
-        pendingClear_.reset();
-    else
-        flushClear();
-    if (rasterScaled && copy && c.r == 255 && c.g == 255 && c.b == 255 && stretchOpaque(*t, s, up->rect)) return;
+    flushClear();
 
     // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
     // the image turned once, on the software renderer.
@@ -1004,7 +997,7 @@ bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
 }
 
 bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad& dst) const {
-    if (!software_) return false;
+    if (!software_ || t.opaque()) return false;  // an opaque one is stretched into the window
     const auto up = upright(dst);
     if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
     const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
@@ -1029,9 +1022,18 @@ bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst)
 // A part `src` of a texture scaled into `rect` on the software renderer, as SDL would scale
 // it, but only what the clip and the target let through: that part is stretched by the
 // Stretcher (SDL's own linear sampling) into a scratch texture kept for it, and SDL copies
-// that unscaled, blended and tinted as it would blend its own stretch. No surface the size
-// of the whole scaled image is made, and the pixels come out the same under any clip.
-// False when the texture's pixels cannot be read (then SDL scales it).
+// that unscaled, blended and tinted as it would blend its own stretch. An opaque image
+// drawn untinted (the background) is stretched straight into the window's pixels, with
+// nothing to blend. No surface the size of the whole scaled image is made, and the pixels
+// come out the same under any clip. False when the texture's pixels cannot be read (then
+// SDL scales it).
+namespace {
+// The first pixel of `src` in locked 32-bit pixels.
+const uint32_t* readAt(const void* pixels, int pitch, const SDL_Rect& src) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + src.y * pitch) + src.x;
+}
+}  // namespace
+
 bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& rect, SDL_Color tint,
                                bool copy) {
     if (!software_) return false;
@@ -1049,6 +1051,23 @@ bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const 
     engine::RectI area = intersect(engine::RectI{x, y, w, h}, engine::RectI{0, 0, ow, oh});
     if (clip_) area = intersect(area, *clip_);
     if (emptyRect(area)) return true;
+    const SDL_Rect part{area.x - x, area.y - y, area.w, area.h};
+    void* from = nullptr;
+    int fromPitch = 0;
+    if (copy && tint.r == 255 && tint.g == 255 && tint.b == 255 && !SDL_GetRenderTarget(renderer()))
+        if (SDL_Surface* surface = drawnSurface(); surface && surface->w == ow && surface->h == oh)
+            if (const std::optional<RasterTarget> target = rasterTarget(surface);
+                target && target->rShift == 16 && target->gShift == 8 && target->bShift == 0 &&
+                !SDL_MUSTLOCK(surface)) {
+                // What SDL still holds back goes down first, so that this lands on top of it.
+                if (SDL_RenderFlush(renderer()) != 0 || SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0)
+                    return false;
+                stretcher_.run(readAt(from, fromPitch, src), src.w, src.h, fromPitch, w, h, part,
+                               static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4,
+                               surface->pitch);
+                SDL_UnlockTexture(texture);
+                return true;
+            }
     Scratch& scratch = format == SDL_PIXELFORMAT_ARGB8888 ? scratchArgb_ : scratchXrgb_;
     if (!scratch.texture || scratch.w < area.w || scratch.h < area.h) {
         const int sw = std::max(scratch.w, area.w), sh = std::max(scratch.h, area.h);
@@ -1057,9 +1076,8 @@ bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const 
         if (scratch.texture) SDL_DestroyTexture(scratch.texture);
         scratch = Scratch{grown, sw, sh};
     }
-    void* from = nullptr;
     void* to = nullptr;
-    int fromPitch = 0, toPitch = 0;
+    int toPitch = 0;
     const SDL_Rect piece{0, 0, area.w, area.h};
     // Locking first draws what SDL still holds back from an earlier use of either.
     if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0) return false;
@@ -1067,9 +1085,8 @@ bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const 
         SDL_UnlockTexture(texture);
         return false;
     }
-    const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from) + src.y * fromPitch) + src.x;
-    stretcher_.run(pixels, src.w, src.h, fromPitch, w, h, SDL_Rect{area.x - x, area.y - y, area.w, area.h},
-                   static_cast<uint8_t*>(to), toPitch);
+    stretcher_.run(readAt(from, fromPitch, src), src.w, src.h, fromPitch, w, h, part, static_cast<uint8_t*>(to),
+                   toPitch);
     SDL_UnlockTexture(scratch.texture);
     SDL_UnlockTexture(texture);
     SDL_SetTextureBlendMode(scratch.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1077,39 +1094,6 @@ bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const 
     SDL_SetTextureAlphaMod(scratch.texture, tint.a);
     const SDL_Rect placed{area.x, area.y, area.w, area.h};
     return SDL_RenderCopy(renderer(), scratch.texture, &piece, &placed) == 0;
-}
-
-// An opaque image scaled upright, untinted, straight into the window's pixels inside the
-// clip: each pixel as SDL's linear stretch of the whole image gives it, placed as SDL
-// places a copy (its rectangle cut to whole pixels), with nothing to blend. False when
-// the target is not a surface of ARGB or XRGB pixels (then the rasteriser draws it).
-bool SdlCanvas::stretchOpaque(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& rect) {
-    if (SDL_GetRenderTarget(renderer())) return false;
-    SDL_Surface* surface = drawnSurface();
-    const std::optional<Texels> tex = t.texels();
-    if (!surface || !tex || src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tex->width ||
-        src.y + src.h > tex->height)
-        return false;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer(), &ow, &oh);
-    if (surface->w != ow || surface->h != oh) return false;
-    const std::optional<RasterTarget> target = rasterTarget(surface);
-    if (!target || target->rShift != 16 || target->gShift != 8 || target->bShift != 0) return false;
-    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
-    engine::RectI area = intersect(engine::RectI{x, y, w, h}, target->area);
-    if (clip_) area = intersect(area, *clip_);
-    if (emptyRect(area)) return true;
-    // What SDL still holds back goes down first, so that this lands on top of it.
-    if (SDL_RenderFlush(renderer()) != 0) return false;
-    const bool lock = SDL_MUSTLOCK(surface);
-    if (lock && SDL_LockSurface(surface) != 0) return false;
-    const SDL_Rect part{area.x - x, area.y - y, area.w, area.h};
-    uint8_t* out = static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4;
-    const uint32_t* from = tex->pixels + static_cast<std::ptrdiff_t>(src.y) * tex->width + src.x;
-    stretcher_.run(from, src.w, src.h, tex->width * 4, w, h, part, out, surface->pitch);
-    if (lock) SDL_UnlockSurface(surface);
-    return true;
 }
 
 bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {

@@ -154,15 +154,13 @@ private:
     // The end of every frame, drawn or not: counts it and lets idle images go.
     void frameEnded();
     bool saveTarget(const std::string& path, engine::ImageFormat format);
-    // On the software renderer, an upright quad that scales a part of its image (a frame
-    // of a sheet) is drawn by the rasteriser too: SDL would stretch it through a
-    // temporary surface, cut to whole pixels, every time it is drawn. So is an image
-    // scaled to a large size, which is then never kept scaled.
+    // On the software renderer, an upright quad that scales a part of a see-through image
+    // (a frame of a sheet), or scales one to a large size (kept scaled it would hold
+    // megabytes), is drawn by the rasteriser too, in one pass.
     bool scaledByRaster(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
     // Whether drawTextureNow draws the call with the rasteriser (drawFiltered), whose
     // pixels come out the same under any clip.
     bool rastered(const SdlTexture& t, const engine::RectF& src, const engine::Quad& dst) const;
-    bool stretchOpaque(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& rect);
     bool copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& rect, SDL_Color tint, bool copy);
     struct Scratch {
         SDL_Texture* texture = nullptr;
