@@ -108,6 +108,66 @@ def pause_and_resume(exe):
     check(screen(d)["bubbleDone"][0] and screen(d)["lives"] == 4, "escaped after the other half")
 
 
+def pause_takes_no_answers(exe):
+    """From the tap on pause on, while the panels still slide out, a slot, a typed answer or
+    a bubble does nothing: one life left and a wrong answer there used to put the "lose"
+    popup over the pause and leave the screen paused for good."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(2000)
+    d = live.dump()
+    right, wrong = correct_slot(d, 1), 3 - correct_slot(d, 1)
+    live.tap("bubble1")
+    for _ in range(4):
+        live.tap(f"slot{wrong}")
+    live.tap("pause")
+    live.wait(100)  # the panels are still on their way out
+    live.tap(f"slot{wrong}")
+    live.tap(f"slot{right}")
+    live.send("key 2", "key return")
+    live.wait(1200)
+    d = live.dump()
+    s = screen(d)
+    check(s["popup"] == "pause" and s["paused"] and s["lives"] == 1 and s["levelScore"] == 0,
+          f"nothing answered under the pause: {s}")
+    check(s["selectedBubble"] == 1 and not s["bubbleDone"][0], f"the selection holds: {s}")
+    check(not obj(d, "panel_left")["visible"] and not obj(d, "panel_right")["visible"], "the panels are away")
+    live.tap("popup_left")  # Resume
+    live.wait(600)
+    d = live.dump()
+    check(not screen(d)["paused"] and screen(d)["popup"] is None, "playing again")
+    live.tap(f"slot{right}")
+    d = live.dump()
+    live.close()
+    check(screen(d)["bubbleDone"][0] and screen(d)["levelScore"] > 0, f"the held selection pops: {screen(d)}")
+
+
+def a_lost_attempts_pop_starts_nothing(exe):
+    """The last life goes while another bubble's pop animation still runs; after Replay the
+    end of that pop must not start a wave of the new attempt: only the level start does,
+    1000 ms after the replay."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(2000)
+    d = live.dump()
+    live.tap("bubble2")
+    for _ in range(4):
+        live.tap(f"slot{3 - correct_slot(d, 2)}")
+    left = next(t for t in main_tweens(live.dump()) if t["target"] == "bubble1_group")["timeLeft"]
+    live.wait(int(left) - 150)
+    live.tap(f"slot{correct_slot(d, 2)}")  # bubble 2 pops; bubble 1 escapes with the last life
+    live.wait(200)
+    check(screen(live.dump())["popup"] == "lose", "lost while the pop plays")
+    live.tap("popup_left")  # Replay
+    live.wait(950)
+    d = live.dump()
+    check(screen(d)["waveNo"] == 1 and not main_tweens(d), f"no wave before the level start: {screen(d)}")
+    live.wait(150)
+    d = live.dump()
+    live.close()
+    check(screen(d)["waveNo"] == 2 and len(main_tweens(d)) == 2, f"one fresh first wave: {screen(d)}")
+
+
 def panels_leave_a_wide_screen(exe):
     """On a screen wider than the content area the popup's panels go beyond its edges."""
     for size in ("960x640", "1136x640", "1920x1080"):
@@ -188,6 +248,8 @@ if __name__ == "__main__":
     main([("wrong answers and the escaped selection", wrong_answers_and_escaped_selection),
           ("lose by escapes and replay", lose_by_escapes_and_replay),
           ("pause and resume 30 s later", pause_and_resume),
+          ("no answer is taken under the pause", pause_takes_no_answers),
+          ("a lost attempt's pop starts no wave of the replay", a_lost_attempts_pop_starts_nothing),
           ("the panels leave a wide screen", panels_leave_a_wide_screen),
           ("the popup's labels fit their buttons", popup_labels_fit_their_buttons),
           ("a category without a generator", category_without_generator),

@@ -83,9 +83,11 @@ void showFitted(engine::Text& label, const std::string& text, void (*fit)(engine
 }
 
 // Where a panel waits out of sight: beyond the visible screen's edge on its side, which
-// on a screen wider than the content area lies outside the content area.
+// on a screen wider than the content area lies outside the content area. The edge is the
+// window's as it is now (it moves when the window is resized or goes fullscreen), not as
+// it was at start-up.
 float panelOutX(int side) {
-    const float margin = std::max(0.f, -static_cast<float>(_X));
+    const float margin = std::max(0.f, -platform().runtime.screenOriginX());
     return side == 0 ? -panelWidth() - margin : W() + margin;
 }
 
@@ -164,6 +166,7 @@ void GameScreen::buildPanels() {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
         panel.x = panelOutX(side);  // waiting outside the screen
+        panel.isVisible = false;
         auto& strip = panel.create<engine::Rect>(panelWidth(), H(), engine::Color{1, 1, 1, 0.28f});
         strip.stroke = {1, 1, 1, 0.5f};
         strip.x = panelWidth() / 2, strip.y = H() / 2;
@@ -249,6 +252,7 @@ void GameScreen::hide(engine::Phase phase) {
 }
 
 void GameScreen::destroy() {
+    ++attempt_;  // nothing of the attempt in play acts any more
     // Paused or rising bubbles of this screen must not outlive it in the tween list.
     ctrans.cancelGroup(kGroup);
     if (highlighted_no) highlighted_no.reset();
@@ -323,6 +327,8 @@ void GameScreen::fadeClouds(float alpha, int64_t ms) {
         }
 }
 
+// A panel that has slid out is also hidden, so that no later change of the window's size
+// can bring it back into view at the edge; it shows again as it starts to slide in.
 void GameScreen::slidePanels(bool in) {
     auto& tweens = platform().runtime.tweens();
     for (int side = 0; side < 2; ++side) {
@@ -333,6 +339,10 @@ void GameScreen::slidePanels(bool in) {
         t.x = in ? (side == 0 ? 0.f : W() - panelWidth()) : panelOutX(side);
         t.time = static_cast<int64_t>(speed_screen);
         t.easing = engine::easing::outQuad;
+        if (in) p->isVisible = true;
+        else t.onComplete = [panel = panels_[side]] {
+            if (auto* q = panel.get()) q->isVisible = false;
+        };
         tweens.to(*p, std::move(t));
     }
 }
@@ -351,6 +361,9 @@ void GameScreen::showBubbles(bool shown) {
 }
 
 void GameScreen::startLevel() {
+    ++attempt_;  // what the last attempt left running (a pop, a move-out) is now stale
+    paused_ = false;
+    waveDue_ = false;
     generateItems();
     if (engine::Json* c = currentCategory()) clearMissed(*c);  // misses count per level start
     if (auto* layer = bubble_group.get()) layer->alpha = 0;
@@ -377,7 +390,9 @@ void GameScreen::startLevel() {
     engine::TweenParams wait;
     wait.delay = 500;
     wait.time = kDefaultTweenMs;
-    wait.onComplete = [this] { startGame(); };
+    wait.onComplete = [this, attempt = attempt_] {
+        if (attempt == attempt_) startGame();
+    };
     tweens.to(view(), std::move(wait));
 }
 
@@ -467,7 +482,7 @@ void GameScreen::startGame() {
     }
     bubbleDone_ = {false, false, false};
 
-    const int wave = wave_;
+    const int wave = wave_, attempt = attempt_;
     for (int i = 0; i < bubbleCount(); ++i) {
         const int64_t delay = i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100);
         TweenParams p{
@@ -476,14 +491,16 @@ void GameScreen::startGame() {
             {"delay", static_cast<double>(delay)},
             {"transition", TweenEasing(ctrans.easing.linear)},
             {"group", kGroup},
-            {"onComplete", [this, i, wave](const TweenTarget&, const TweenPtr&) { bubbleEscaped(i + 1, wave); }},
+            {"onComplete", [this, i, wave, attempt](const TweenTarget&, const TweenPtr&) {
+                 if (attempt == attempt_) bubbleEscaped(i + 1, wave);
+             }},
         };
         riseTweens_[static_cast<size_t>(i)] = ctrans.to(bubbles_[static_cast<size_t>(i)].group, std::move(p));
     }
 }
 
 void GameScreen::bubbleClick(int bubble) {
-    if (bubble < 1 || bubble > bubbleCount()) return;
+    if (paused_ || bubble < 1 || bubble > bubbleCount()) return;
     if (selectedBubble_ > 0)
         if (auto* s = bubbles_[static_cast<size_t>(selectedBubble_ - 1)].sprite.get()) s->setSequence("normal");
     selectedBubble_ = bubble;
@@ -511,7 +528,9 @@ bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {
 }
 
 void GameScreen::answerClick(int slot) {
-    if (!selectionActive_ || lives_ <= 0) return;
+    // Paused means paused from the tap on the pause button on, while the panels are still
+    // sliding out: an answer then would change the score or the lives behind the popup.
+    if (paused_ || !selectionActive_ || lives_ <= 0) return;
     if (slot < 1 || static_cast<size_t>(slot) > slots_.size() || selectedBubble_ < 1) return;
     int j = 0;
     if (level_ <= 2) {
@@ -539,6 +558,7 @@ void GameScreen::pop(int j) {
     Bubble& b = bubbles_[static_cast<size_t>(j - 1)];
     b.touchable = false;
     b.popWave = wave_;
+    b.popAttempt = attempt_;
     bubbleDone_[static_cast<size_t>(j - 1)] = true;
     selectedBubble_ = 0;
     if (auto& rise = riseTweens_[static_cast<size_t>(j - 1)]) {  // none once it has escaped
@@ -554,9 +574,9 @@ void GameScreen::pop(int j) {
     levelScore_ += y > H() - H() / 4 ? 20 : y > H() / 4 ? 10 : 5;
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
     selectionActive_ = false;
-    const int wave = wave_;
-    platform().runtime.timers().performWithDelay(300, [this, j, wave](int) {
-        if (wave != wave_) return;  // a later wave has taken the bubble over
+    const int wave = wave_, attempt = attempt_;
+    platform().runtime.timers().performWithDelay(300, [this, j, wave, attempt](int) {
+        if (wave != wave_ || attempt != attempt_) return;  // a later wave has taken the bubble over
         Bubble& bb = bubbles_[static_cast<size_t>(j - 1)];
         if (auto* s = bb.sprite.get()) s->x = -400;
         bb.touchable = true;
@@ -565,7 +585,7 @@ void GameScreen::pop(int j) {
 
 void GameScreen::popFinished(int bubble) {
     Bubble& b = bubbles_[static_cast<size_t>(bubble - 1)];
-    if (b.popWave != wave_) return;  // the pop of a wave that is over
+    if (b.popWave != wave_ || b.popAttempt != attempt_) return;  // the pop of a wave that is over
     if (auto* s = b.sprite.get()) s->alpha = 0;
     if (lives_ <= 0) return;
     for (int i = 0; i < bubbleCount(); ++i)
@@ -602,7 +622,8 @@ void GameScreen::loseLife() {
         }
     resetCounters();
     const int64_t delay = core::rng().range(1, 40);
-    platform().runtime.timers().performWithDelay(delay, [this](int) {
+    platform().runtime.timers().performWithDelay(delay, [this, attempt = attempt_](int) {
+        if (attempt != attempt_) return;
         levelActive_ = false;
         showPopup("lose");
     }, 1, engine::Handle<engine::Trackable>(view()));
@@ -698,7 +719,16 @@ void GameScreen::replayGame() {
     startLevel();
 }
 
+// The screen is being left: whatever the attempt in play still has running does nothing
+// more, and the screen is no longer paused.
+void GameScreen::leaveAttempt() {
+    ++attempt_;
+    paused_ = false;
+    waveDue_ = false;
+}
+
 void GameScreen::nextLevel() {
+    leaveAttempt();
     ++level_no;
     if (unlockIfListed(level_no)) saveGameData();
     if (level_no <= 9) speed_bubble = plan::riseTime(level_no, max_speed);
@@ -707,6 +737,7 @@ void GameScreen::nextLevel() {
 }
 
 void GameScreen::quitToLevels() {
+    leaveAttempt();
     popup_.fadeOut(200);
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
@@ -715,6 +746,7 @@ void GameScreen::quitToLevels() {
 }
 
 void GameScreen::goHome() {
+    leaveAttempt();
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
     scenes.removeScene(name());

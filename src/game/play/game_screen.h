@@ -7,9 +7,10 @@
 //
 // Every random draw comes from core::rng(). The bubbles rise under ctrans tweens of the
 // group "main", which the pause stops and the screen cancels when it goes; whatever
-// follows a pop (the move-out, the end of the pop animation) and every rise callback
-// carries the number of the wave it belongs to and does nothing once another wave has
-// started.
+// follows a pop (the move-out, the end of the pop animation), every rise callback and
+// the level-start wait carry the attempt (a start or replay of the level) and the wave
+// they belong to, and do nothing once another attempt or wave has started. While paused
+// (from the tap on the pause button until Resume) no answer or bubble is taken.
 #include <array>
 #include <string>
 #include <vector>
@@ -77,7 +78,8 @@ private:
         engine::Handle<engine::Sprite> sprite;
         engine::Handle<engine::Text> text;
         bool touchable = true;
-        int popWave = 0;  // the wave whose pop the sprite is playing
+        int popWave = 0;     // the wave whose pop the sprite is playing
+        int popAttempt = 0;  // and the attempt it belongs to
     };
 
     void buildBubble(int i);
@@ -98,6 +100,7 @@ private:
     void playNatureLoop();
     void playMenuMusic();
     void resetCounters();
+    void leaveAttempt();
     int bubbleCount() const { return level_ >= 3 ? 3 : 2; }
     std::string categoryId() const;
 
@@ -115,6 +118,7 @@ private:
     std::array<int, 3> bubbleModes_{1, 1, 1};
     std::string popupKind_;   // "win", "lose", "pause" while one is shown
     int wave_ = 0;            // waves started on this screen, the current one's number
+    int attempt_ = 0;         // attempts at the level on this screen: each start, replay or exit counts one
     bool paused_ = false;
     bool waveDue_ = false;    // a wave start came while paused; it runs on resume
 
