@@ -268,4 +268,21 @@ void addMiss(engine::Json& category, int item) {
     missed[std::to_string(item)] = count + 1;
 }
 
+bool guideDone(const engine::Json& record) {
+    if (!record.is_object()) return false;
+    if (auto g = record.find("guide"); g != record.end() && g->is_object()) {
+        if (auto done = g->find("done"); done != g->end() && done->is_boolean()) return done->get<bool>();
+    }
+    auto categories = record.find("categories");
+    if (categories == record.end() || !categories->is_array()) return false;
+    for (const auto& c : *categories)
+        for (int n = 1; n <= kLevelsPerCategory; ++n)
+            if (levelScore(c, n) > 0) return true;
+    return false;
+}
+
+void setGuideDone(engine::Json& record) {
+    if (record.is_object()) record["guide"] = {{"done", true}};
+}
+
 }  // namespace game

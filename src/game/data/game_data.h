@@ -110,4 +110,12 @@ void clearMissed(engine::Json& category);
 // is not a count, start again from none. A category that is not an object is left.
 void addMiss(engine::Json& category, int item);
 
+// Whether the first-level guide has been seen to its end, kept at the record's top level
+// as `guide`: {"done": bool}, which other readers ignore. A record without it (or with a
+// damaged one) counts as done only when it already has a best score above 0 somewhere,
+// so that a player from before the guide never sees it.
+bool guideDone(const engine::Json& record);
+// Marks the guide done in `record` (a record that is not an object is left).
+void setGuideDone(engine::Json& record);
+
 }  // namespace game

@@ -188,6 +188,7 @@ void GameScreen::buildPanels() {
             label.x = b.x, label.y = b.y;
             slots_[static_cast<size_t>(slot - 1)] = b;
             slotLabels_[static_cast<size_t>(slot - 1)] = label;
+            feedback_.addSlot(panel, b, label);
         }
         panels_[side] = panel;
     }
@@ -233,6 +234,7 @@ void GameScreen::create() {
     buildPanels();
     buildTop();
     for (int i = 0; i < bubbleCount(); ++i) buildBubble(i);
+    guide_.build(view());
     popup_.build(view());
     keys_.build(view());
     itemOrder_ = plan::freshItemOrder();
@@ -544,8 +546,10 @@ void GameScreen::answerClick(int slot) {
     // it stands for another item (0 * x = 0, x² = 9 with -3).
     if (!j && solvedByOtherSlot(slot, selectedBubble_)) j = selectedBubble_;
     if (j) {
+        guide_.end();
         pop(j);
     } else {
+        feedback_.wrongAnswer(slot, rightSlot(selectedBubble_));
         noteMiss(waveItems_, selectedBubble_);
         loseLife();
     }
@@ -633,6 +637,7 @@ void GameScreen::loseLife() {
 
 void GameScreen::showPopup(const std::string& kind) {
     auto& rng = core::rng();
+    if (kind != "pause") guide_.end();  // saved with the popup's save below
     if (auto* layer = bubble_group.get()) layer->alpha = 1;
     playMenuMusic();
     popupKind_ = kind;
@@ -775,6 +780,7 @@ void GameScreen::dumpState(nlohmann::json& out) const {
     out["bubbleModes"] = bubbleModes_;
     out["popup"] = popupKind_.empty() ? nlohmann::json(nullptr) : nlohmann::json(popupKind_);
     out["paused"] = paused_;
+    out["guide"] = guide_.pointing() ? nlohmann::json(guide_.pointing()) : nlohmann::json(nullptr);
     nlohmann::json items = nlohmann::json::array();
     if (const engine::Json* c = currentCategory())
         for (size_t k = 1; k <= wordCount(*c); ++k)
@@ -814,6 +820,11 @@ std::vector<int> GameScreen::bubblesInPlay() const {
         return bubbles_[static_cast<size_t>(a - 1)].group->y > bubbles_[static_cast<size_t>(b - 1)].group->y;
     });
     return out;
+}
+
+engine::DisplayObject* GameScreen::slotObject(int slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) > slots_.size()) return nullptr;
+    return slots_[static_cast<size_t>(slot - 1)].get();
 }
 
 engine::DisplayObject* GameScreen::bubbleObject(int bubble) const {

@@ -23,7 +23,9 @@
 #include "engine/handle.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/push_button.h"
+#include "game/play/answer_feedback.h"
 #include "game/play/ctrans.h"
+#include "game/play/first_answer_guide.h"
 #include "game/play/game_popup.h"
 #include "game/play/keyboard_play.h"
 #include "game/screens/key_focus.h"
@@ -65,6 +67,7 @@ public:
     // escaped), the lowest first.
     std::vector<int> bubblesInPlay() const;
     engine::DisplayObject* bubbleObject(int bubble) const;
+    engine::DisplayObject* slotObject(int slot) const;
     int slotCount() const { return static_cast<int>(slots_.size()); }
     // The slot whose label shows exactly `number`, 0 when none does.
     int slotShowing(const core::Decimal& number) const;
@@ -130,6 +133,8 @@ private:
     engine::Handle<engine::Text> score_;
     GamePopup popup_;
     KeyboardPlay keys_{*this};
+    AnswerFeedback feedback_;
+    FirstAnswerGuide guide_{*this};
 };
 
 }  // namespace game

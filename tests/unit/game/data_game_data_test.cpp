@@ -386,5 +386,31 @@ TEST(MissedMarks, DamagedOrAbsentCountsReadAsNoneAndAMissStartsThemAgain) {
     EXPECT_EQ(missedCount(notACategory, 1), 0);
 }
 
+// The guide's mark: its own value when it is a boolean; otherwise a record counts as
+// having seen the guide only when it already holds a best score above 0.
+TEST(GuideMark, ItsOwnValueElseABestScoreAnywhere) {
+    const Json scored = Json::parse(R"({"categories": [{"scores": [0, 0]}, {"scores": [0, 40]}]})");
+    const Json unscored = Json::parse(R"({"categories": [{"scores": [0, 0]}, {"scores": "x"}]})");
+    struct Case {
+        const char* guide;  // the record's `guide`, as JSON; nullptr for none
+        bool withScore, done;
+    } cases[] = {
+        {nullptr, false, false},           {nullptr, true, true},
+        {R"({"done": true})", false, true}, {R"({"done": false})", true, false},
+        {R"({"done": "yes"})", false, false}, {R"({"done": "yes"})", true, true},
+        {R"([true])", false, false},        {R"(7)", true, true},
+    };
+    for (const Case& c : cases) {
+        Json record = c.withScore ? scored : unscored;
+        if (c.guide) record["guide"] = Json::parse(c.guide);
+        EXPECT_EQ(guideDone(record), c.done) << (c.guide ? c.guide : "none") << " score " << c.withScore;
+    }
+    EXPECT_FALSE(guideDone(Json::array()));
+    Json record = unscored;
+    setGuideDone(record);
+    EXPECT_TRUE(guideDone(record));
+    EXPECT_EQ(record["guide"], Json::parse(R"({"done": true})"));
+}
+
 }  // namespace
 }  // namespace game

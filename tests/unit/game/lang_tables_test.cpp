@@ -66,6 +66,8 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"home", "Home"},
         {"replay", "Replay"},
         {"cleared_all_levels", "You have cleared all levels"},
+        {"guide_tap", "Tap a bubble, then the answer that solves it"},
+        {"guide_keys", "Tab, then type the answer"},
         {"win_msg_1", "Awesome!"},
         {"win_msg_2", "You did it!"},
         {"win_msg_3", "Have you done this before?"},

@@ -203,6 +203,33 @@ def pause():
     return doc
 
 
+@recipe(IMG + "guide_hand.png", 40, 48)
+def guide_hand():
+    """The first-level guide's pointing hand: a white cartoon glove with a navy outline,
+    index finger up; its fingertip is the image's top centre."""
+    doc = Doc(40, 48)
+    finger = rect(9.5, 2.5, 9, 27, rx=4.5)
+    palm = rect(8, 20, 25, 21, rx=8)
+    knuckles = [circle(22.2, 22.6, 4.1), circle(27.4, 23.8, 3.9), circle(31, 27.6, 3.5)]
+    thumb = ellipse(12.5, 32.5, 7.4, 4.4, transform="rotate(-18 12.5 32.5)")
+    cuff = rect(9.5, 38.5, 21, 8, rx=2.6)
+    parts = [finger, palm] + knuckles
+    # a soft shadow, then the outline of the whole (each piece stroked), then the fills
+    doc.add(group([rect(9, 4.5, 26, 40, rx=9)], fill=INK, opacity=0.18, filter=doc.blur(1.6)))
+    doc.add(group([cuff] + parts + [thumb], fill=NAVY, stroke=NAVY, stroke_width=3.4,
+                  stroke_linejoin="round"))
+    doc.add(group([cuff], fill=YELLOW))
+    doc.add(group(parts, fill=WHITE))
+    # the thumb lies across the palm, drawn with its own outline
+    doc.add(ellipse(12.5, 32.5, 7.4, 4.4, transform="rotate(-18 12.5 32.5)", fill=WHITE,
+                    stroke=NAVY, stroke_width=1.4))
+    # the folded fingers' creases and a highlight down the finger
+    doc.add(path("M 19.2 26.4 q 1.2 -2 3.2 -1.8 M 24.6 27.2 q 1.2 -2 3.2 -1.6", fill="none",
+                 stroke=NAVY, stroke_width=1.2, stroke_linecap="round", opacity=0.7))
+    doc.add(rect(11.4, 5.2, 2.0, 13, rx=1.0, fill="#dff3ff", opacity=0.9))
+    return doc
+
+
 def answer_pill(pressed):
     doc = Doc(88, 40)
     if pressed:

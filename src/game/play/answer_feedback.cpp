@@ -1,0 +1,78 @@
+#include "game/play/answer_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.h"
+#include "game/globals.h"
+#include "game/platform.h"
+
+namespace game {
+namespace {
+
+constexpr float kSlotW = 88, kSlotH = 40;  // 1.png and 2.png
+const engine::Color kFlash{0.93f, 0.16f, 0.14f, 1.f};
+const engine::Color kGlow{1.f, 0.84f, 0.22f, 1.f};   // the game's warm yellow
+constexpr float kShakePoints = 5;
+
+}  // namespace
+
+void AnswerFeedback::addSlot(engine::Group& panel, engine::PushButton& slot, engine::Text& label) {
+    auto& glow = panel.create<engine::Rect>(kSlotW + 6, kSlotH + 8, engine::Color{kGlow.r, kGlow.g, kGlow.b, 0.25f});
+    glow.name = slot.name + "_right";
+    glow.cornerRadius = (kSlotH + 8) / 2;
+    glow.stroke = kGlow;
+    glow.strokeWidth = 3;
+    glow.x = slot.x, glow.y = slot.y;
+    glow.isVisible = false;
+    panel.insertAt(panel.indexOf(slot), glow);  // behind the slot: a halo round its rim
+    auto& flash = panel.create<engine::Rect>(kSlotW - 4, kSlotH - 4, engine::Color{kFlash.r, kFlash.g, kFlash.b, 0.6f});
+    flash.name = slot.name + "_wrong";
+    flash.cornerRadius = (kSlotH - 4) / 2;
+    flash.x = slot.x, flash.y = slot.y;
+    flash.isVisible = false;
+    panel.insertAt(panel.indexOf(label), flash);  // over the button, under its text
+    Slot s;
+    s.button = slot, s.label = label, s.flash = flash, s.glow = glow;
+    s.restX = slot.x;
+    slots_.push_back(std::move(s));
+    if (!listening_) {
+        listening_ = true;
+        platform().runtime.addEnterFrame([this](int64_t now) { frame(now); }, engine::Handle<engine::Trackable>(panel));
+    }
+}
+
+void AnswerFeedback::wrongAnswer(int wrong, int right) {
+    const int64_t now = platform().runtime.now();
+    if (wrong >= 1 && static_cast<size_t>(wrong) <= slots_.size()) slots_[static_cast<size_t>(wrong - 1)].wrongUntil = now + kWrongMs;
+    if (right >= 1 && static_cast<size_t>(right) <= slots_.size()) slots_[static_cast<size_t>(right - 1)].rightUntil = now + kRightMs;
+    frame(now);  // shown from this frame on
+}
+
+void AnswerFeedback::frame(int64_t now) {
+    for (Slot& s : slots_) {
+        engine::Rect* flash = s.flash.get();
+        engine::Rect* glow = s.glow.get();
+        if (flash) {
+            const bool on = now < s.wrongUntil;
+            const float left = on ? static_cast<float>(s.wrongUntil - now) / static_cast<float>(kWrongMs) : 0.f;
+            flash->isVisible = on;
+            flash->alpha = 0.35f + 0.65f * left;
+            // A shake that dies away: a few quick swings to either side of the slot's place.
+            const float dx = on ? kShakePoints * left * static_cast<float>(std::sin(static_cast<double>(now) / 12.0)) : 0.f;
+            for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(s.button.get()),
+                                             static_cast<engine::DisplayObject*>(s.label.get()),
+                                             static_cast<engine::DisplayObject*>(flash)})
+                if (o) o->x = s.restX + dx;
+        }
+        if (glow) {
+            const bool on = now < s.rightUntil;
+            glow->isVisible = on;
+            // Two soft pulses over its time.
+            const double t = on ? static_cast<double>(kRightMs - (s.rightUntil - now)) / static_cast<double>(kRightMs) : 0;
+            glow->alpha = on ? static_cast<float>(0.6 + 0.4 * std::cos(t * 4 * M_PI)) : 0.f;
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// What a wrong answer shows: the tapped slot flashes red and shakes for 300 ms
+// (`slotN_wrong`), and the slot that would have answered the selected bubble glows for
+// 800 ms (`slotN_right`), so that the player sees the right answer. Both only draw; the
+// lives and the score are the play screen's as before.
+#include <cstdint>
+#include <vector>
+
+#include "engine/display/group.h"
+#include "engine/display/rect.h"
+#include "engine/display/text.h"
+#include "engine/handle.h"
+#include "engine/ui/push_button.h"
+
+namespace game {
+
+class AnswerFeedback {
+public:
+    static constexpr int64_t kWrongMs = 300, kRightMs = 800;
+
+    // Builds the flash and the glow of one slot (hidden) beside the slot in its panel;
+    // called for slots 1, 2, ... in order.
+    void addSlot(engine::Group& panel, engine::PushButton& slot, engine::Text& label);
+    // A wrong answer on slot `wrong`; `right` answers the selected bubble (0: none).
+    void wrongAnswer(int wrong, int right);
+
+private:
+    struct Slot {
+        engine::Handle<engine::PushButton> button;
+        engine::Handle<engine::Text> label;
+        engine::Handle<engine::Rect> flash, glow;
+        float restX = 0;
+        int64_t wrongUntil = 0, rightUntil = 0;
+    };
+    void frame(int64_t now);
+
+    std::vector<Slot> slots_;
+    bool listening_ = false;
+};
+
+}  // namespace game
