@@ -1,0 +1,91 @@
+"""The marks that tell a player where they stand, run headless: the stars under each won
+level and the count of won levels on each category, read from the record as it is."""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from live import Live, play_wave  # noqa: E402
+from scenario import Game, check, main, obj, objects  # noqa: E402
+
+HOME = "wait 2700"
+CATEGORY = [HOME, "tap start", "wait 1100"]
+LEVELS = [*CATEGORY, "tap category1", "wait 700"]
+IDS = ["add", "sub", "mul", "div", "expo", "root"]
+
+
+def category(cid, scores=()):
+    scores = (list(scores) + [0] * 10)[:10]
+    return {"id": cid, "name": cid, "words": [], "levels": [True] + [s > 0 for s in scores[:9]], "scores": scores}
+
+
+def record(categories, difficulty="easy"):
+    return {"difficulty": difficulty, "isMute": True, "selectedLanguage": "1", "translateTolanguage1": "English",
+            "categories": categories}
+
+
+def stars(d):
+    return sorted(o["name"] for o in d["objects"] if re.fullmatch(r"star\d+_\d+", o["name"]))
+
+
+def progress(d):
+    return [obj(d, f"category{i}_progress")["text"] for i in range(1, len(IDS) + 1)]
+
+
+def stars_at_the_thresholds_edges(exe):
+    # Levels 1 and 2 can give 2000, levels 3 to 10 give 1800: two stars from 60 %, three
+    # from 90 %. Level 5 is not won; a damaged score counts as none.
+    scores = [1199, 1200, 1619, 1620, 0, 1, 1080, 1079, 1800, "x"]
+    game = Game(exe)
+    game.write_progress(record([category("add", scores), category("sub", [5] * 10)] +
+                               [category(c) for c in IDS[2:]]))
+    run = game.run([*LEVELS, "dump add", "tap back", "wait 1300", "dump chooser",
+                    "tap category2", "wait 700", "dump sub", "quit"])
+    add, sub = run.dumps["add"], run.dumps["sub"]
+    want = {1: 1, 2: 2, 3: 2, 4: 3, 6: 1, 7: 2, 8: 1, 9: 3}
+    check(stars(add) == sorted(f"star{n}_{m}" for n, k in want.items() for m in range(1, k + 1)),
+          f"stars {stars(add)}")
+    for n, k in want.items():
+        level = obj(add, f"level{n}")
+        row = [obj(add, f"star{n}_{m}") for m in range(1, k + 1)]
+        check(all(level["y"] < s["y"] < level["y"] + 45 for s in row), f"level {n}'s stars under its bubble")
+        xs = [s["x"] for s in row]
+        check(xs == sorted(xs) and abs(sum(xs) / k - level["x"]) < 0.5, f"level {n}'s stars centred: {xs}")
+    check(progress(run.dumps["chooser"]) == ["8/10", "10/10", "0/10", "0/10", "0/10", "0/10"],
+          f"won levels per category {progress(run.dumps['chooser'])}")
+    # The level chooser is made once: another category's showing has its own stars only.
+    check(stars(sub) == sorted(f"star{n}_1" for n in range(1, 11)), f"sub: {stars(sub)}")
+
+
+def a_win_shows_at_the_next_visit(exe):
+    game = Game(exe)
+    live = Live(exe, game.docs)
+    live.wait(2700)
+    live.tap("start")
+    live.wait(1100)
+    live.tap("category1")
+    live.wait(700)
+    before = live.dump()
+    live.tap("level1")
+    live.wait(600 + 1100)
+    for _ in range(10):
+        play_wave(live, settle=7000)  # every bubble popped halfway up, for 10 points
+    live.wait(1200)
+    won = live.dump()
+    live.tap("popup_middle")  # Quit, to the level chooser
+    live.wait(1200)
+    after = live.dump()
+    live.tap("back")
+    live.wait(1300)
+    chooser = live.dump()
+    live.close()
+    check(stars(before) == [], f"a fresh record has no stars: {stars(before)}")
+    check(won["screen"]["levelScore"] == 1000, f"20 bubbles at 10 points, times five lives: {won['screen']}")
+    check(after["scene"] == "levels" and stars(after) == ["star1_1"], f"one star for 1000 of 2000: {stars(after)}")
+    check(progress(chooser)[:2] == ["1/10", "0/10"], f"progress {progress(chooser)}")
+
+
+main([
+    ("stars at the thresholds' edges", stars_at_the_thresholds_edges),
+    ("a win shows at the next visit", a_win_shows_at_the_next_visit),
+])
