@@ -1,5 +1,6 @@
 """The marks that tell a player where they stand, run headless: the stars under each won
-level and the count of won levels on each category, read from the record as it is."""
+level and the count of won levels on each category, read from the record as it is, and
+the ring around the difficulty in force on the Settings screen."""
 import os
 import re
 import sys
@@ -11,6 +12,7 @@ from scenario import Game, check, main, obj, objects  # noqa: E402
 HOME = "wait 2700"
 CATEGORY = [HOME, "tap start", "wait 1100"]
 LEVELS = [*CATEGORY, "tap category1", "wait 700"]
+SETTINGS = [HOME, "tap settings", "wait 1000"]
 IDS = ["add", "sub", "mul", "div", "expo", "root"]
 
 
@@ -85,7 +87,48 @@ def a_win_shows_at_the_next_visit(exe):
     check(progress(chooser)[:2] == ["1/10", "0/10"], f"progress {progress(chooser)}")
 
 
+def marked(d):
+    mark = obj(d, "difficulty_mark")
+    if mark["effectiveAlpha"] == 0:
+        return None
+    on = [n for n in ("easy", "medium", "hard") if (obj(d, n)["x"], obj(d, n)["y"]) == (mark["x"], mark["y"])]
+    check(len(on) == 1, f"the ring stands on one bubble: {mark}")
+    return on[0]
+
+
+def settings_mark_follows_the_difficulty_in_force(exe):
+    game = Game(exe)
+    run = game.run([*SETTINGS, "dump fresh", "tap hard", "wait 100", "dump chosen", "wait 600",
+                    "tap settings", "wait 1000", "dump again", "tap medium", "wait 700", "quit"])
+    fresh, chosen, again = (run.dumps[k] for k in ("fresh", "chosen", "again"))
+    check(marked(fresh) == "easy" and fresh["globals"]["max_speed"] == 13000, "a fresh record: easy")
+    check(marked(chosen) == "hard", "the ring moves with the choice")
+    check(marked(again) == "hard", "and stands there at the next showing")
+    restarted = game.run([*SETTINGS, "dump d", "tap easy", "wait 700", "quit"]).dumps["d"]
+    check(marked(restarted) == "medium", f"after a restart, the saved choice: {marked(restarted)}")
+    # A stored difficulty that names none of the three leaves medium's rise time in force.
+    odd = Game(exe)
+    odd.write_progress(record([category(c) for c in IDS], difficulty="extreme"))
+    d = odd.run([*SETTINGS, "dump d", "quit"]).dumps["d"]
+    check(d["globals"]["max_speed"] == 10000 and marked(d) == "medium", f"unknown difficulty: {marked(d)}")
+
+
+def settings_mark_waits_for_the_difficulty_step(exe):
+    # With two translation languages the translation step comes first; the ring belongs
+    # to the difficulty step and shows with it.
+    game = Game(exe)
+    rec = record([category(c) for c in IDS], difficulty="hard")
+    rec["translateTolanguage2"] = "Español"
+    game.write_progress(rec)
+    run = game.run([*SETTINGS, "dump ask", "tap translation2", "wait 600", "dump d", "quit"])
+    check(marked(run.dumps["ask"]) is None and run.dumps["ask"]["screen"] == {"group": "translation"},
+          "no ring over the translation step")
+    check(marked(run.dumps["d"]) == "hard", "the ring on the difficulty step")
+
+
 main([
     ("stars at the thresholds' edges", stars_at_the_thresholds_edges),
     ("a win shows at the next visit", a_win_shows_at_the_next_visit),
+    ("the Settings mark follows the difficulty in force", settings_mark_follows_the_difficulty_in_force),
+    ("the Settings mark waits for the difficulty step", settings_mark_waits_for_the_difficulty_step),
 ])
