@@ -22,6 +22,9 @@ namespace {
 constexpr float kBubbleSize = 110;   // the three bubble buttons
 constexpr float kBubbleGap = 20;     // between two bubbles
 constexpr float kCornerSize = 40;    // sound, settings and credits buttons
+// The help button, a little smaller, in the top-left corner: clear of the title's
+// bubbles, which never reach the edge of the content area.
+constexpr float kHelpSize = 36;
 constexpr float kTitleHeight = 215;
 constexpr float kTitleRestY = 75;    // centre of the title before its bob
 constexpr float kBubbleRowY = 222;
@@ -82,7 +85,7 @@ void HomeScreen::create() {
 
     // 5. The corner buttons and the three bubbles.
     const float bottom = cornerBottomY(kCornerSize);
-    const float left = static_cast<float>(_X) + kCornerMargin + kCornerSize / 2;
+    const float left = cornerLeftX(kCornerSize);
     const float right = cornerRightX(kCornerSize);
     cornerRestY_ = bottom;
 
@@ -121,6 +124,15 @@ void HomeScreen::create() {
         return true;
     });
     credits_ = credits;
+
+    auto& help = v.create<engine::Image>(gfx, imagePath("help.png"), kHelpSize, kHelpSize);
+    help.name = "help";
+    help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
+    help.addTapListener([this](engine::TapEvent&) {
+        leaveFor("help", 200);
+        return true;
+    });
+    help_ = help;
 
     const float mid = static_cast<float>(_W / 2), step = kBubbleSize + kBubbleGap;
     start_ = bubbleButton("start", "start", mid - step, [this] {
@@ -198,7 +210,8 @@ void HomeScreen::show(engine::Phase phase) {
 void HomeScreen::dumpState(nlohmann::json& out) const { keyFocus::dumpFocus(out); }
 
 std::vector<engine::DisplayObject*> HomeScreen::focusTargets() {
-    return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get()};
+    return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get(),
+            help_.get()};
 }
 
 void HomeScreen::destroy() {
