@@ -42,8 +42,8 @@ def the_button_stands_alone_in_its_corner(exe):
 
 def help_in_two_languages(exe):
     for lang, title in (("en-US", "How to play"), ("ko-KR", "게임 방법")):
-        run = Game(exe).run([*HELP, "dump d", "tap back", "wait 100", "dump leaving", "wait 400", "dump home", "quit"],
-                            "--lang", lang)
+        run = Game(exe).run([HOME, "tap help", "wait 50", "tap help", "wait 550", "dump d", "tap back", "wait 100",
+                             "dump leaving", "wait 400", "dump home", "quit"], "--lang", lang)
         d, leaving, home = run.dumps["d"], run.dumps["leaving"], run.dumps["home"]
         check(d["scene"] == "help" and d["screen"] is None, f"{lang}: the help page {d['scene']} {d['screen']}")
         check(obj(d, "help_title")["text"] == title, f"{lang}: title {obj(d, 'help_title')['text']}")
@@ -61,7 +61,7 @@ def help_in_two_languages(exe):
             check(box(step)[3] <= box(text)[1] and abs(step["x"] - text["x"]) < 1, f"{lang}: line {n} under its pane")
             check(box(text)[3] < box(obj(d, "help_keys"))[1], f"{lang}: line {n} above the keys")
         check(not overlaps(obj(d, "help_keys"), obj(d, "back")), f"{lang}: the keys clear of the back button")
-        check(len(views(d, "help")) == 1, f"{lang}: one screen view of the page")
+        check(len(views(d, "help")) == 1, f"{lang}: one screen view of the page, though tapped twice")
         check(leaving["scene"] == "help" and obj(leaving, "help_title")["effectiveAlpha"] < 1, f"{lang}: fading out")
         check(home["scene"] == "home" and len(views(home, "Home")) == 2, f"{lang}: back home, seen again")
 

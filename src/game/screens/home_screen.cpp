@@ -129,7 +129,9 @@ void HomeScreen::create() {
     help.name = "help";
     help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
     help.addTapListener([this](engine::TapEvent&) {
-        leaveFor("help", 200);
+        // A second tap while the view fades out would show the page twice.
+        if (!leavingForHelp_) leaveFor("help", 200);
+        leavingForHelp_ = true;
         return true;
     });
     help_ = help;
@@ -200,6 +202,7 @@ void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
 void HomeScreen::show(engine::Phase phase) {
     if (auto* root = globalGroup.get()) root->insert(view());
     if (phase != engine::Phase::Did) return;
+    leavingForHelp_ = false;
     gAnalytics::track("Home");
     platform().audio.pause(natureMusicChannel);
     fadeIn(view(), 500);

@@ -36,6 +36,7 @@ private:
     engine::Handle<engine::PushButton> start_, stat_, rate_;
     engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
     float cornerRestY_ = 0;  // the corner buttons' height before their bob
+    bool leavingForHelp_ = false;  // the help button was tapped in this showing
     engine::TimerId idleDelay_ = 0, idleTimer_ = 0;
 };
 
