@@ -58,7 +58,9 @@ Texts english() {
             {"help_step1", "Tap a bubble to pick it."},
             {"help_step2", "Tap its answer to pop it. The sooner, the more points: 20, 10, 5."},
             {"help_step3", "Wrong answers and escaped bubbles cost a heart. Keep one to win!"},
-            {"help_keys", "Keys: arrows and Enter in the menus. In play, Tab picks a bubble; type the answer and press Enter. P pauses."},
+            {"help_keys",
+             "Keys: arrows and Enter in the menus. In play, Tab picks a bubble; type the answer and press "
+             "Enter. P pauses."},
         },
         "Level ");
 }
@@ -106,8 +108,11 @@ Texts spanish() {
             {"help_title", "Cómo jugar"},
             {"help_step1", "Toca una burbuja para elegirla."},
             {"help_step2", "Toca su respuesta para reventarla. Cuanto antes, más puntos: 20, 10, 5."},
-            {"help_step3", "Las respuestas mal y las burbujas que se escapan cuestan un corazón. ¡Guarda uno para ganar!"},
-            {"help_keys", "Teclas: flechas y Enter en los menús. Al jugar, Tab elige una burbuja; escribe la respuesta y pulsa Enter. P pausa."},
+            {"help_step3",
+             "Las respuestas mal y las burbujas que se escapan cuestan un corazón. ¡Guarda uno para ganar!"},
+            {"help_keys",
+             "Teclas: flechas y Enter en los menús. Al jugar, Tab elige una burbuja; escribe la respuesta y "
+             "pulsa Enter. P pausa."},
         },
         "Nivel ");
 }
@@ -156,7 +161,9 @@ Texts portuguese() {
             {"help_step1", "Toque numa bolha para escolhê-la."},
             {"help_step2", "Toque na resposta para estourá-la. Quanto antes, mais pontos: 20, 10, 5."},
             {"help_step3", "Respostas erradas e bolhas que escapam custam um coração. Guarde um para vencer!"},
-            {"help_keys", "Teclas: setas e Enter nos menus. No jogo, Tab escolhe uma bolha; digite a resposta e tecle Enter. P pausa."},
+            {"help_keys",
+             "Teclas: setas e Enter nos menus. No jogo, Tab escolhe uma bolha; digite a resposta e tecle "
+             "Enter. P pausa."},
         },
         "Nível ");
 }
@@ -204,8 +211,11 @@ Texts russian() {
             {"help_title", "Как играть"},
             {"help_step1", "Нажми на пузырь, чтобы выбрать его."},
             {"help_step2", "Нажми на ответ, чтобы лопнуть пузырь. Чем раньше, тем больше очков: 20, 10, 5."},
-            {"help_step3", "За неверный ответ или упущенный пузырь теряешь сердечко. Сохрани хоть одно — и победишь!"},
-            {"help_keys", "Клавиши: в меню — стрелки и Enter. В игре Tab выбирает пузырь; набери ответ и нажми Enter. P — пауза."},
+            {"help_step3",
+             "За неверный ответ или упущенный пузырь теряешь сердечко. Сохрани хоть одно — и победишь!"},
+            {"help_keys",
+             "Клавиши: в меню — стрелки и Enter. В игре Tab выбирает пузырь; набери ответ и нажми Enter. "
+             "P — пауза."},
         },
         // The whole word does not fit a level bubble; "Ур." is its usual short form.
         "Ур. ");

@@ -22,8 +22,8 @@ namespace {
 constexpr float kBubbleSize = 110;   // the three bubble buttons
 constexpr float kBubbleGap = 20;     // between two bubbles
 constexpr float kCornerSize = 40;    // sound, settings and credits buttons
-// The help button, a little smaller, in the top-left corner: clear of the title's
-// bubbles, which never reach the edge of the content area.
+// The help button, a little smaller, in the top-left corner: small enough to stay clear
+// of the bubble drawn at the title's top left, 45 points in from the content's edge.
 constexpr float kHelpSize = 36;
 constexpr float kTitleHeight = 215;
 constexpr float kTitleRestY = 75;    // centre of the title before its bob
