@@ -98,14 +98,18 @@ def marked(d):
 
 def settings_mark_follows_the_difficulty_in_force(exe):
     game = Game(exe)
-    run = game.run([*SETTINGS, "dump fresh", "tap hard", "wait 100", "dump chosen", "wait 600",
-                    "tap settings", "wait 1000", "dump again", "tap medium", "wait 700", "quit"])
-    fresh, chosen, again = (run.dumps[k] for k in ("fresh", "chosen", "again"))
+    choices = ("medium", "easy", "hard")
+    lines = [*SETTINGS, "dump fresh"]
+    for c in choices:  # each choice, then the next showing of the screen
+        lines += [f"tap {c}", "wait 100", f"dump chose_{c}", "wait 600", "tap settings", "wait 1000", f"dump shown_{c}"]
+    run = game.run(lines + ["quit"])
+    fresh = run.dumps["fresh"]
     check(marked(fresh) == "easy" and fresh["globals"]["max_speed"] == 13000, "a fresh record: easy")
-    check(marked(chosen) == "hard", "the ring moves with the choice")
-    check(marked(again) == "hard", "and stands there at the next showing")
-    restarted = game.run([*SETTINGS, "dump d", "tap easy", "wait 700", "quit"]).dumps["d"]
-    check(marked(restarted) == "medium", f"after a restart, the saved choice: {marked(restarted)}")
+    for c in choices:
+        check(marked(run.dumps[f"chose_{c}"]) == c, f"the ring moves to {c} as it is chosen")
+        check(marked(run.dumps[f"shown_{c}"]) == c, f"and stands on {c} at the next showing")
+    restarted = game.run([*SETTINGS, "dump d", "quit"]).dumps["d"]
+    check(marked(restarted) == "hard", f"after a restart, the saved choice: {marked(restarted)}")
     # A stored difficulty that names none of the three leaves medium's rise time in force.
     odd = Game(exe)
     odd.write_progress(record([category(c) for c in IDS], difficulty="extreme"))
