@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Shared set-up for play.sh and test.sh: makes sure the Debian packages are there
 # (installing them when run as root, otherwise naming the one command to run), then
-# configures and builds incrementally into build/.
+# configures and builds incrementally into build/: only the game itself (the executable,
+# which reads its resources from the source tree's res/), or with --test everything,
+# tests and benchmarks too. The build says one line; its whole output goes to
+# build/build.log and is shown only when the build fails.
 #   tools/setup.sh [--test]   --test adds what the test suite needs
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,4 +42,14 @@ if [ ! -f build/build.ninja ] || [ "$(cat build/.preset 2>/dev/null)" != "$prese
   cmake --preset "$preset" >/dev/null
   echo "$preset" > build/.preset
 fi
-cmake --build build
+if [ "${1:-}" = --test ]; then
+  what="everything"; targets=()
+else
+  what="the game"; targets=(--target algebra-frothwell)
+fi
+echo "setup: building $what into build/ ..." >&2
+if ! cmake --build build "${targets[@]}" > build/build.log 2>&1; then
+  cat build/build.log >&2
+  echo "setup: the build failed (its output is above and in build/build.log)" >&2
+  exit 1
+fi

@@ -56,6 +56,13 @@ Texts english() {
             {"cute_splash_5", "Have we told you how great you look today?"},
             {"cute_splash_6", "Just wait . . . it's coming."},
             {"cute_splash_7", "Just wait . . . here comes the good part!"},
+            {"help_title", "How to play"},
+            {"help_step1", "Tap a bubble to pick it."},
+            {"help_step2", "Tap its answer to pop it. The sooner, the more points: 20, 10, 5."},
+            {"help_step3", "Wrong answers and escaped bubbles cost a heart. Keep one to win!"},
+            {"help_keys",
+             "Keys: arrows and Enter in the menus. In play, Tab picks a bubble; type the answer and press "
+             "Enter. P pauses."},
         },
         "Level ");
 }
@@ -102,6 +109,14 @@ Texts spanish() {
             {"cute_splash_5", "¿Te hemos dicho lo bien que te ves hoy?"},
             {"cute_splash_6", "Tú espera . . . ya casi está."},
             {"cute_splash_7", "Tú espera . . . ¡ahora viene lo mejor!"},
+            {"help_title", "Cómo jugar"},
+            {"help_step1", "Toca una burbuja para elegirla."},
+            {"help_step2", "Toca su respuesta para reventarla. Cuanto antes, más puntos: 20, 10, 5."},
+            {"help_step3",
+             "Las respuestas mal y las burbujas que se escapan cuestan un corazón. ¡Guarda uno para ganar!"},
+            {"help_keys",
+             "Teclas: flechas y Enter en los menús. Al jugar, Tab elige una burbuja; escribe la respuesta y "
+             "pulsa Enter. P pausa."},
         },
         "Nivel ");
 }
@@ -148,6 +163,13 @@ Texts portuguese() {
             {"cute_splash_5", "Já dissemos como você está incrível hoje?"},
             {"cute_splash_6", "Espera aí . . . já está chegando."},
             {"cute_splash_7", "Espera aí . . . agora vem a melhor parte!"},
+            {"help_title", "Como jogar"},
+            {"help_step1", "Toque numa bolha para escolhê-la."},
+            {"help_step2", "Toque na resposta para estourá-la. Quanto antes, mais pontos: 20, 10, 5."},
+            {"help_step3", "Respostas erradas e bolhas que escapam custam um coração. Guarde um para vencer!"},
+            {"help_keys",
+             "Teclas: setas e Enter nos menus. No jogo, Tab escolhe uma bolha; digite a resposta e tecle "
+             "Enter. P pausa."},
         },
         "Nível ");
 }
@@ -194,6 +216,14 @@ Texts russian() {
             {"cute_splash_5", "Мы уже говорили, как здорово ты сегодня выглядишь?"},
             {"cute_splash_6", "Подожди . . . сейчас будет."},
             {"cute_splash_7", "Подожди . . . сейчас начнётся самое интересное!"},
+            {"help_title", "Как играть"},
+            {"help_step1", "Нажми на пузырь, чтобы выбрать его."},
+            {"help_step2", "Нажми на ответ, чтобы лопнуть пузырь. Чем раньше, тем больше очков: 20, 10, 5."},
+            {"help_step3",
+             "За неверный ответ или упущенный пузырь теряешь сердечко. Сохрани хоть одно — и победишь!"},
+            {"help_keys",
+             "Клавиши: в меню — стрелки и Enter. В игре Tab выбирает пузырь; набери ответ и нажми Enter. "
+             "P — пауза."},
         },
         // The whole word does not fit a level bubble; "Ур." is its usual short form.
         "Ур. ");
@@ -241,6 +271,11 @@ Texts korean() {
             {"cute_splash_5", "오늘 정말 멋져 보인다고 말씀드렸나요?"},
             {"cute_splash_6", "잠깐만요 . . . 곧 나와요."},
             {"cute_splash_7", "잠깐만요 . . . 이제 재밌는 부분이에요!"},
+            {"help_title", "게임 방법"},
+            {"help_step1", "거품을 눌러서 고르세요."},
+            {"help_step2", "정답을 누르면 거품이 터져요. 빨리 터뜨릴수록 점수가 높아요: 20, 10, 5."},
+            {"help_step3", "틀리거나 거품을 놓치면 하트가 하나 줄어요. 하트를 하나라도 지키면 이겨요!"},
+            {"help_keys", "키: 메뉴에서는 화살표와 Enter. 게임에서는 Tab으로 거품을 고르고, 답을 입력한 뒤 Enter. P는 일시 정지."},
         },
         "레벨 ");
 }
@@ -287,6 +322,11 @@ Texts simplifiedChinese() {
             {"cute_splash_5", "我们有没有说过你今天看起来棒极了？"},
             {"cute_splash_6", "等一下 . . . 马上就来。"},
             {"cute_splash_7", "等一下 . . . 精彩的部分来了！"},
+            {"help_title", "怎么玩"},
+            {"help_step1", "点一个泡泡，选中它。"},
+            {"help_step2", "点它的答案，泡泡就破了。越早点破，分数越高：20、10、5。"},
+            {"help_step3", "答错或漏掉泡泡，就会失去一颗心。留住一颗心就能过关！"},
+            {"help_keys", "按键：菜单里用方向键和回车。游戏中按 Tab 选泡泡，输入答案后按回车。按 P 暂停。"},
         },
         "第", "关");
 }
@@ -333,6 +373,11 @@ Texts traditionalChinese() {
             {"cute_splash_5", "我們有沒有說過你今天看起來超棒的？"},
             {"cute_splash_6", "等一下 . . . 快來了。"},
             {"cute_splash_7", "等一下 . . . 精彩的要來了！"},
+            {"help_title", "怎麼玩"},
+            {"help_step1", "點一個泡泡，選取它。"},
+            {"help_step2", "點它的答案，泡泡就破了。越早點破，分數越高：20、10、5。"},
+            {"help_step3", "答錯或漏掉泡泡，就會失去一顆心。留住一顆心就能過關！"},
+            {"help_keys", "按鍵：選單裡用方向鍵和 Enter。遊戲中按 Tab 選泡泡，輸入答案後按 Enter。按 P 暫停。"},
         },
         "第", "關");
 }

@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
+#include "game/screens/progress_marks.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 #include "game/shell/splash.h"
@@ -27,6 +28,10 @@ constexpr float kFirstRowY = 50;   // the grid sits above the page dots and the 
 constexpr float kLabelDy = 10;     // the name stands over the lower part of its bubble
 constexpr float kLabelSize = 15;
 constexpr float kCornerSize = 44;  // the back button
+// The count of won levels stands over the upper part of the bubble, after a small star.
+constexpr float kProgressDy = -19;
+constexpr float kProgressSize = 12;
+constexpr float kStarSize = 10, kStarGap = 2;
 
 }  // namespace
 
@@ -86,10 +91,25 @@ void CategoryScreen::buildPages() {
         opts.labelDy = kLabelDy;
         opts.onPress = [i] { category_no = i; };
         opts.onRelease = [this, i] { choose(i); };
-        auto& bubble = page->create<engine::Group>();  // the bubble and its name, together
-        bubbles_.emplace_back(bubbleButton(bubble, left + kColumnStep * static_cast<float>(slot % kColumns),
-                     kFirstRowY + kRowStep * static_cast<float>(slot / kColumns), std::move(opts)));
+        auto& bubble = page->create<engine::Group>();  // the bubble, its name and its progress
+        const float x = left + kColumnStep * static_cast<float>(slot % kColumns);
+        const float y = kFirstRowY + kRowStep * static_cast<float>(slot / kColumns);
+        bubbles_.emplace_back(bubbleButton(bubble, x, y, std::move(opts)));
+        addProgress(bubble, i, category ? levelsWon(*category) : 0, x, y + kProgressDy);
     }
+}
+
+void CategoryScreen::addProgress(engine::Group& bubble, int index, int won, float x, float y) {
+    auto& gfx = platform().runtime.graphics();
+    auto& text = addText(bubble, "category" + std::to_string(index) + "_progress",
+                         std::to_string(won) + "/" + std::to_string(kLevelsPerCategory), kProgressSize,
+                         primaryTextColor, 0, y);
+    addOutline(text);
+    auto& star = bubble.create<engine::Image>(gfx, imagePath("star.png"), kStarSize, kStarSize);
+    // The star and the count together stand centred on the bubble.
+    const float left = x - (kStarSize + kStarGap + text.width()) / 2;
+    star.x = left + kStarSize / 2, star.y = y;
+    text.x = left + kStarSize + kStarGap + text.width() / 2;
 }
 
 void CategoryScreen::choose(int index) {

@@ -1,7 +1,8 @@
 #pragma once
-// The category chooser: every category of gameData as a bubble with its localised name,
-// twelve to a page in three rows of four, the pages swiped with the page-swipe view, and
-// the back button to home. A touch that begins on a bubble sets category_no; releasing
+// The category chooser: every category of gameData as a bubble with its localised name
+// and how many of its ten levels are won ("3/10", read from its scores), twelve to a
+// page in three rows of four, the pages swiped with the page-swipe view, and the back
+// button to home. A touch that begins on a bubble sets category_no; releasing
 // it on the bubble sets CurrentCategory and speed_bubble and goes to the level chooser.
 // The screen removes itself whenever it is hidden, so every visit builds it anew and
 // opens on page 1.
@@ -39,6 +40,9 @@ public:
 
 private:
     void buildPages();
+    // The count of won levels (`won`/10, named categoryN_progress) after a small star,
+    // centred on (x, y) in the bubble's group.
+    static void addProgress(engine::Group& bubble, int index, int won, float x, float y);
     void showPager();
     void choose(int index);
 

@@ -22,6 +22,9 @@ namespace {
 constexpr float kBubbleSize = 110;   // the three bubble buttons
 constexpr float kBubbleGap = 20;     // between two bubbles
 constexpr float kCornerSize = 40;    // sound, settings and credits buttons
+// The help button, a little smaller, in the top-left corner: small enough to stay clear
+// of the bubble drawn at the title's top left, 45 points in from the content's edge.
+constexpr float kHelpSize = 36;
 constexpr float kTitleHeight = 215;
 constexpr float kTitleRestY = 75;    // centre of the title before its bob
 constexpr float kBubbleRowY = 222;
@@ -82,7 +85,7 @@ void HomeScreen::create() {
 
     // 5. The corner buttons and the three bubbles.
     const float bottom = cornerBottomY(kCornerSize);
-    const float left = static_cast<float>(_X) + kCornerMargin + kCornerSize / 2;
+    const float left = cornerLeftX(kCornerSize);
     const float right = cornerRightX(kCornerSize);
     cornerRestY_ = bottom;
 
@@ -121,6 +124,17 @@ void HomeScreen::create() {
         return true;
     });
     credits_ = credits;
+
+    auto& help = v.create<engine::Image>(gfx, imagePath("help.png"), kHelpSize, kHelpSize);
+    help.name = "help";
+    help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
+    help.addTapListener([this](engine::TapEvent&) {
+        // A second tap while the view fades out would show the page twice.
+        if (!leavingForHelp_) leaveFor("help", 200);
+        leavingForHelp_ = true;
+        return true;
+    });
+    help_ = help;
 
     const float mid = static_cast<float>(_W / 2), step = kBubbleSize + kBubbleGap;
     start_ = bubbleButton("start", "start", mid - step, [this] {
@@ -188,6 +202,7 @@ void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
 void HomeScreen::show(engine::Phase phase) {
     if (auto* root = globalGroup.get()) root->insert(view());
     if (phase != engine::Phase::Did) return;
+    leavingForHelp_ = false;
     gAnalytics::track("Home");
     platform().audio.pause(natureMusicChannel);
     fadeIn(view(), 500);
@@ -198,7 +213,8 @@ void HomeScreen::show(engine::Phase phase) {
 void HomeScreen::dumpState(nlohmann::json& out) const { keyFocus::dumpFocus(out); }
 
 std::vector<engine::DisplayObject*> HomeScreen::focusTargets() {
-    return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get()};
+    return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get(),
+            help_.get()};
 }
 
 void HomeScreen::destroy() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: the edition's title over the shared background and the rising bubbles,
-// the start, statistics and rate bubbles, the sound toggle, and the settings and credits
-// buttons. It starts the menu music, and it lives for the whole run once made.
+// the start, statistics and rate bubbles, the sound toggle, the settings and credits
+// buttons, and the "?" button of the how-to-play page in the top-left corner. It starts
+// the menu music, and it lives for the whole run once made.
 #include <functional>
 
 #include "engine/anim/timer.h"
@@ -31,10 +32,11 @@ private:
     void leaveFor(const char* scene, int64_t ms, bool reenableStart = false);
     void idleStep(int n);
 
-    engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_;
+    engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_, help_;
     engine::Handle<engine::PushButton> start_, stat_, rate_;
     engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
     float cornerRestY_ = 0;  // the corner buttons' height before their bob
+    bool leavingForHelp_ = false;  // the help button was tapped in this showing
     engine::TimerId idleDelay_ = 0, idleTimer_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
+#include "game/screens/progress_marks.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 #include "game/shell/splash.h"
@@ -24,6 +25,10 @@ constexpr float kLockWidth = 29, kLockHeight = 41;
 // The name stands in the lower half of the bubble, the padlock over the upper half.
 constexpr float kLabelDy = 17;
 constexpr float kLockDy = -16;
+// The stars of a won level stand in a row on the lower rim of its bubble, clear of the
+// next row.
+constexpr float kStarSize = 12, kStarStep = 13;
+constexpr float kStarsDy = 33;
 constexpr float kCornerSize = 44;  // back and glossary buttons
 constexpr float kCornerGap = 15;
 
@@ -103,6 +108,25 @@ void LevelScreen::refreshPadlocks() {
     }
 }
 
+void LevelScreen::refreshStars() {
+    for (auto& star : stars_)
+        if (auto* s = star.get()) s->removeSelf();
+    stars_.clear();
+    const engine::Json* category = currentCategory();
+    if (!category) return;
+    auto& gfx = platform().runtime.graphics();
+    for (int n = 1; n <= kLevelsPerCategory; ++n) {
+        const int count = starsFor(n, levelScore(*category, n));
+        for (int m = 1; m <= count; ++m) {
+            auto& star = view().create<engine::Image>(gfx, imagePath("star.png"), kStarSize, kStarSize);
+            star.name = "star" + std::to_string(n) + "_" + std::to_string(m);
+            star.x = bubbleX(n) + kStarStep * (static_cast<float>(m) - static_cast<float>(count + 1) / 2);
+            star.y = bubbleY(n) + kStarsDy;
+            stars_.emplace_back(star);
+        }
+    }
+}
+
 void LevelScreen::showButtons(bool shown) {
     for (auto* b : {back_.get(), glossary_.get()})
         if (b) b->alpha = shown ? 1.f : 0.f;
@@ -146,6 +170,7 @@ void LevelScreen::show(engine::Phase phase) {
     showButtons(true);
     gAnalytics::track("levels");
     refreshPadlocks();
+    refreshStars();
 }
 
 void LevelScreen::hide(engine::Phase phase) {

@@ -28,6 +28,10 @@ float cornerRightX(float size, int slot, float gap) {
 
 float cornerBottomY(float size) { return static_cast<float>(_H - _Y) - kCornerMargin - size / 2; }
 
+float cornerLeftX(float size) { return static_cast<float>(_X) + kCornerMargin + size / 2; }
+
+float cornerTopY(float size) { return static_cast<float>(_Y) + kCornerMargin + size / 2; }
+
 bool muted() { return flagField(gameData, "isMute"); }
 
 void playSpeech(const std::string& speech) {
@@ -121,10 +125,10 @@ float fittedSize(const std::string& text, float size, float width, bool byWord) 
     return widest > width ? size * width / widest : size;
 }
 
-// The largest size up to `size` (in half-point steps, no smaller than kSmallestSize) at
-// which `text`, wrapped at `wrap`, stands at most `height` tall.
-constexpr float kSmallestSize = 8;
+}  // namespace
+
 float fittedHeight(const std::string& text, float size, float wrap, float height) {
+    constexpr float kSmallestSize = 8;
     auto& gfx = platform().runtime.graphics();
     for (; size > kSmallestSize; size -= 0.5f) {
         const engine::Text probe(gfx, text, fontName, size, wrap, engine::TextAlign::Center);
@@ -132,8 +136,6 @@ float fittedHeight(const std::string& text, float size, float wrap, float height
     }
     return std::max(size, kSmallestSize);
 }
-
-}  // namespace
 
 engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, BubbleButtonOptions opts,
                                  engine::Text** label) {

@@ -36,6 +36,9 @@ inline constexpr float kCornerMargin = 8;
 // `gap` points apart; and the content y of the bottom row.
 float cornerRightX(float size, int slot = 0, float gap = 15);
 float cornerBottomY(float size);
+// The same for a button in the left column and in the top row of the visible screen.
+float cornerLeftX(float size);
+float cornerTopY(float size);
 
 // Whether the player has turned the sound off (gameData's isMute).
 bool muted();
@@ -69,6 +72,9 @@ void addShadow(engine::Text& text);
 void addOutline(engine::Text& text);
 // Scales `text` down evenly so that it is no wider than `maxWidth` (never up).
 void fitWidth(engine::Text& text, float maxWidth);
+// The largest size up to `size` (in half-point steps, no smaller than 8) at which `text`,
+// wrapped at `wrap`, stands at most `height` tall.
+float fittedHeight(const std::string& text, float size, float wrap, float height);
 // A bubble push button of the choosers, with its name text laid over it as a text of its
 // own (named NAME_label), both in `parent` centred at (x, y). The button's id is `id`;
 // onPress runs when a touch begins on it, onRelease when a touch that began on it is

@@ -9,6 +9,7 @@
 #include "game/screens/category_screen.h"
 #include "game/screens/credits_screen.h"
 #include "game/screens/glossary_screen.h"
+#include "game/screens/help_screen.h"
 #include "game/screens/home_screen.h"
 #include "game/screens/level_screen.h"
 #include "game/screens/settings_screen.h"
@@ -21,6 +22,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("Settings", [] { return std::make_unique<SettingsScreen>(); });
     scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
     scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
+    scenes.registerScene("help", [] { return std::make_unique<HelpScreen>(); });
     // The audio test is a developer tool: it exists in the desktop simulator only.
     if (platform().simulator)
         scenes.registerScene("test", [] { return std::make_unique<devtools::TestScreen>(); });

@@ -23,6 +23,8 @@ constexpr float kButterflyWidth = 30, kButterflyHeight = 24;
 constexpr float kLabelSize = 15;
 constexpr float kLabelMaxWidth = 68;  // a long language name shrinks to stay on its bubble
 constexpr float kPrivacySize = 15;
+constexpr float kMarkSize = 81;  // the ring, just round a bubble (clear of the butterflies)
+constexpr float kMarkWidth = 3;
 
 struct Difficulty {
     const char* key;  // the button's id and name, the string key, the stored value
@@ -50,9 +52,12 @@ std::string privacyPolicyUrl() {
     return site + "/mobile-apps-privacy-policy/";
 }
 
-void SettingsScreen::addBubbles(engine::Group& group, const std::string* names, const std::string* labels, int n,
-                                void (SettingsScreen::*choose)(int)) {
+std::vector<engine::Handle<engine::PushButton>> SettingsScreen::addBubbles(engine::Group& group,
+                                                                           const std::string* names,
+                                                                           const std::string* labels, int n,
+                                                                           void (SettingsScreen::*choose)(int)) {
     auto& gfx = platform().runtime.graphics();
+    std::vector<engine::Handle<engine::PushButton>> bubbles;
     const float mid = static_cast<float>(_W / 2), y = static_cast<float>(_H / 2);
     const float first = mid - kBubbleStep * static_cast<float>(n - 1) / 2;
     for (int i = 0; i < n; ++i) {
@@ -66,6 +71,7 @@ void SettingsScreen::addBubbles(engine::Group& group, const std::string* names, 
         auto& bubble = group.create<engine::PushButton>(gfx, std::move(o));
         bubble.name = names[i];
         bubble.x = x, bubble.y = y;
+        bubbles.emplace_back(bubble);
         auto& label = addText(group, names[i] + "_label", labels[i], kLabelSize, primaryTextColor, x, y);
         fitWidth(label, kLabelMaxWidth);
         if (i + 1 < n) {
@@ -74,6 +80,7 @@ void SettingsScreen::addBubbles(engine::Group& group, const std::string* names, 
             bt.x = x + kBubbleStep / 2, bt.y = y;
         }
     }
+    return bubbles;
 }
 
 void SettingsScreen::create() {
@@ -95,7 +102,13 @@ void SettingsScreen::create() {
         }
         auto& group = v.create<engine::Group>();
         group.name = "difficulty_group";
-        addBubbles(group, names, labels, 3, &SettingsScreen::chooseDifficulty);
+        difficultyBubbles_ = addBubbles(group, names, labels, 3, &SettingsScreen::chooseDifficulty);
+        auto& mark = group.create<engine::Rect>(kMarkSize, kMarkSize, engine::Color{0, 0, 0, 0});
+        mark.name = "difficulty_mark";
+        mark.stroke = {1.f, 0.84f, 0.3f, 1.f};  // the warm gold of the stars and labels
+        mark.strokeWidth = kMarkWidth;
+        mark.cornerRadius = kMarkSize / 2;
+        mark_ = mark;
         difficulty_ = group;
     }
     auto& privacy = addText(v, "privacy", lang->getString("privacypolicy"), kPrivacySize, secondaryTextColor,
@@ -133,6 +146,7 @@ void SettingsScreen::show(engine::Phase phase) {
             g->alpha = g == shown ? 1.f : 0.f;
             g->y = static_cast<float>(_H);
         }
+        markDifficulty();
         return;
     }
     gAnalytics::track("Settings");
@@ -162,8 +176,23 @@ void SettingsScreen::chooseDifficulty(int index) {
     const Difficulty& d = kDifficulties[index];
     max_speed = d.riseMs;  // speed_bubble follows when a category or level is chosen
     gameData["difficulty"] = d.key;
+    markDifficulty();
     saveGameData();
     fadeOutThenGo(view(), 200, "home", 20);
+}
+
+void SettingsScreen::markDifficulty() {
+    auto* mark = mark_.get();
+    if (!mark) return;
+    // max_speed is what a level will use: a stored difficulty none of the three names
+    // leaves medium's 10000 in force, and the ring says so.
+    mark->alpha = 0;
+    for (size_t i = 0; i < difficultyBubbles_.size() && i < std::size(kDifficulties); ++i) {
+        const auto* bubble = difficultyBubbles_[i].get();
+        if (!bubble || kDifficulties[i].riseMs != max_speed) continue;
+        mark->x = bubble->x, mark->y = bubble->y;
+        mark->alpha = 1;
+    }
 }
 
 void SettingsScreen::dumpState(nlohmann::json& out) const {

@@ -88,6 +88,12 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"cute_splash_5", "Have we told you how great you look today?"},
         {"cute_splash_6", "Just wait . . . it's coming."},
         {"cute_splash_7", "Just wait . . . here comes the good part!"},
+        {"help_title", "How to play"},
+        {"help_step1", "Tap a bubble to pick it."},
+        {"help_step2", "Tap its answer to pop it. The sooner, the more points: 20, 10, 5."},
+        {"help_step3", "Wrong answers and escaped bubbles cost a heart. Keep one to win!"},
+        {"help_keys",
+         "Keys: arrows and Enter in the menus. In play, Tab picks a bubble; type the answer and press Enter. P pauses."},
     };
     for (int n = 1; n <= 10; ++n) want["level_" + std::to_string(n)] = "Level " + std::to_string(n);
     EXPECT_EQ(game::BFStrings().at("en"), want);

@@ -327,6 +327,7 @@ ICON_COLOURS = {
     "lilac": ("#8a6ee8", "#b7a2ff", "#6448c8", "#40309a"),
     "coral": ("#f26d5b", "#ffa08e", "#d4473a", "#962a22"),
     "green": ("#3bb86a", "#7ee29c", "#23914d", "#176234"),
+    "amber": ("#f39a1e", "#ffc766", "#d1760c", "#8f4c06"),
 }
 
 
@@ -411,6 +412,24 @@ def info():
     return doc
 
 
+@recipe(IMG + "help.png", 40, 40)
+def help_button():
+    """The home screen's way to the how-to-play page: a question mark."""
+    doc, cx, cy, r = icon_button(40, "amber")
+    k = r / 17.5
+    hook = path("M%s %sC%s %s %s %s %s %sC%s %s %s %s %s %s" % (
+        n(cx - 5.6 * k), n(cy - 4.6 * k),
+        n(cx - 5.6 * k), n(cy - 11.4 * k), n(cx + 6 * k), n(cy - 11.6 * k),
+        n(cx + 6 * k), n(cy - 4.8 * k),
+        n(cx + 6 * k), n(cy - 0.6 * k), n(cx + 0.2 * k), n(cy - 0.4 * k),
+        n(cx + 0.2 * k), n(cy + 3.6 * k)),
+        fill="none", stroke=WHITE, stroke_width=4.2 * k, stroke_linecap="round",
+        stroke_linejoin="round")
+    dot = circle(cx + 0.2 * k, cy + 9.2 * k, 2.6 * k, fill=WHITE)
+    doc.add(style.icon_shadow(doc, [hook, dot], r))
+    return doc
+
+
 @recipe(IMG + "back.png", 44, 44)
 def back():
     doc, cx, cy, r = icon_button(44, "coral")
@@ -466,6 +485,21 @@ def lock():
     doc.add(rect(5, 20.2, 19, 5, rx=2.5, fill=WHITE, opacity=0.5))
     doc.add(path("M14.5 25.4A2.7 2.7 0 0 1 16.2 30.2L17 34.2H12L12.8 30.2"
                  "A2.7 2.7 0 0 1 14.5 25.4Z", fill="#7a440b"))
+    return doc
+
+
+@recipe(IMG + "star.png", 12, 12)
+def progress_star():
+    """A won level's mark: a small gold star with a dark rim and a glint."""
+    doc = Doc(12, 12)
+    shape = star(6, 6.4, 5.6, 2.5, points=5)
+    doc.add(path(shape, fill=NAVY, opacity=0.3, transform="translate(0 0.5)",
+                 filter=doc.blur(0.4)))
+    body = doc.linear([(0, "#fff3a6", 1), (0.5, "#ffcb2e", 1), (1, "#f09a12", 1)],
+                      0, 0, 0, 1)
+    doc.add(path(shape, fill=body, stroke="#a9620e", stroke_width=0.8,
+                 stroke_linejoin="round"))
+    doc.add(circle(4.6, 4.9, 0.9, fill=WHITE, opacity=0.8))
     return doc
 
 
