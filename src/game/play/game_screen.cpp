@@ -575,7 +575,7 @@ void GameScreen::pop(int j) {
     }
     if (auto* t = b.text.get()) t->setText("");
     const float y = b.group.get() ? b.group->y : 0;
-    levelScore_ += y > H() - H() / 4 ? 20 : y > H() / 4 ? 10 : 5;
+    levelScore_ += y > H() - H() / 4 ? plan::kLowPoints : y > H() / 4 ? plan::kMiddlePoints : plan::kHighPoints;
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
     selectionActive_ = false;
     const int wave = wave_, attempt = attempt_;
@@ -720,7 +720,7 @@ void GameScreen::replayGame() {
     popup_.fadeOut(500);
     levelScore_ = 0;
     if (auto* s = score_.get()) s->setText("0");
-    lives_ = 5;
+    lives_ = plan::kLivesPerLevel;
     startLevel();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/push_button.h"
 #include "game/play/answer_feedback.h"
 #include "game/play/ctrans.h"
+#include "game/play/level_plan.h"
 #include "game/play/first_answer_guide.h"
 #include "game/play/game_popup.h"
 #include "game/play/keyboard_play.h"
@@ -109,7 +110,7 @@ private:
 
     int level_ = 1;
     // State of the play loop.
-    int lives_ = 5;
+    int lives_ = plan::kLivesPerLevel;
     int levelScore_ = 0;
     bool levelActive_ = false;
     int waveNo_ = 1, passNo_ = 1, bubblesPerWave_ = 0;

@@ -13,6 +13,9 @@ namespace game::plan {
 inline constexpr int kItemsPerLevel = 10;  // items generated per level, places in itemOrder
 inline constexpr int kPassesPerLevel = 2;
 inline constexpr int kLastLevel = 10;
+inline constexpr int kLivesPerLevel = 5;   // hearts at every start and replay of a level
+// Points of a pop by the bubble's height: in the lowest quarter, the middle half, the top.
+inline constexpr int kLowPoints = 20, kMiddlePoints = 10, kHighPoints = 5;
 
 // 2 on levels 1 and 2, 3 from level 3 on.
 int bubblesPerWave(int level);

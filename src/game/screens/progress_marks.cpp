@@ -4,13 +4,6 @@
 #include "game/play/level_plan.h"
 
 namespace game {
-namespace {
-
-constexpr int kTopBandPoints = 20;  // a pop while the bubble is still in the lowest quarter
-constexpr int kLivesPerLevel = 5;   // every level starts with five hearts
-
-}  // namespace
-
 int bubblesPerLevel(int level) {
     const int perWave = plan::bubblesPerWave(level);
     int waves = 0;
@@ -18,7 +11,7 @@ int bubblesPerLevel(int level) {
     return plan::kPassesPerLevel * waves * perWave;
 }
 
-int greatestScore(int level) { return bubblesPerLevel(level) * kTopBandPoints * kLivesPerLevel; }
+int greatestScore(int level) { return bubblesPerLevel(level) * plan::kLowPoints * plan::kLivesPerLevel; }
 
 int starsFor(int level, double bestScore) {
     if (!(bestScore > 0)) return 0;
