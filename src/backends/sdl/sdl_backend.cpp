@@ -37,11 +37,21 @@ Preference rendererPreference() {
     return Preference::Auto;
 }
 
+// Whether a video driver puts windows on a screen: SDL's offscreen and dummy drivers
+// draw into memory only.
+bool showsWindows(const char* driver) {
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+bool userChoseVideoDriver() {
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    return v && *v;
+}
+
 // A reason to skip the accelerated renderer before trying it, or empty.
 std::string knownWithoutGpu() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
-        return std::string("video driver ") + driver;
+    if (driver && !showsWindows(driver)) return std::string("video driver ") + driver;
 #ifdef __linux__
     struct stat st {};
     if (stat("/dev/dri", &st) != 0) return "no GPU device (/dev/dri)";
@@ -183,6 +193,12 @@ std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& optio
     if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!videoUp) {
         printSdlFailure("video: cannot open a window");
+        return nullptr;
+    }
+    // Without a display SDL settles on a driver that shows nothing (offscreen, dummy): the
+    // game would run unseen. That counts as no window, unless the user chose the driver.
+    if (!userChoseVideoDriver() && !showsWindows(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto fail = [](const char* what, SDL_Window* w) -> std::unique_ptr<engine::Backend> {
