@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-          libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev libpugixml-dev
+          libsdl2-mixer-dev libvorbis-dev libx11-dev nlohmann-json3-dev libpugixml-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = --test ]; then
   packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3

@@ -103,7 +103,8 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     engine::HttpClient http;
     std::unique_ptr<engine::Backend> backend = makeBackend(o);
     if (!backend) {
-        std::cerr << "algebra-frothwell: no window could be opened (try --headless)\n";
+        std::cerr << "algebra-frothwell: no window could be opened: run it in a desktop session, or without a "
+                     "window with --headless --script FILE\n";
         return 1;
     }
     engine::Runtime runtime(*backend);

@@ -80,14 +80,16 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
                    : "wheel X Y NOTCHES takes three numbers";
     }
     if (cmd == "key") {
+        // A trailing down or up is the phase; the words before it name the key, which may
+        // take several ("left shift", "keypad 5"). A single word is always the name: the
+        // arrow keys are called up and down.
         c.kind = K::Key;
-        if (n < 1 || n > 2) return "usage: key NAME [down|up]";
+        if (n < 1) return "usage: key NAME [down|up]";
+        size_t last = n;
+        if (n >= 2 && w[n] == "down") c.keyPhase = 1, --last;
+        else if (n >= 2 && w[n] == "up") c.keyPhase = 2, --last;
         c.name = w[1];
-        if (n == 2) {
-            if (w[2] == "down") c.keyPhase = 1;
-            else if (w[2] == "up") c.keyPhase = 2;
-            else return "key phase must be down or up, not '" + w[2] + "'";
-        }
+        for (size_t i = 2; i <= last; ++i) c.name += " " + w[i];
         return "";
     }
     if (cmd == "suspend" || cmd == "resume" || cmd == "quit") {

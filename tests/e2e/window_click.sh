@@ -21,18 +21,9 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/window_click.XXXXXX")
 docs=$(mktemp -d "${TMPDIR:-/tmp}/window_click_docs.XXXXXX")
-xvfb_pid=""
 game_pid=""
 keep=0
-
-stop() {  # pid: TERM, then KILL if it lingers
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+source "$(dirname "$0")/lib/xvfb.sh"
 cleanup() {
     stop "$game_pid"
     stop "$xvfb_pid"
@@ -52,38 +43,12 @@ fail() {
     exit 1
 }
 
-# A display of our own: start at a random number and take the first free one.
-display=""
-base=$((99 + RANDOM % 400))
-for n in $(seq "$base" $((base + 50))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$n"; break; fi
-        sleep 0.1
-    done
-    [ -n "$display" ] && break
-    stop "$xvfb_pid"   # lost the race for that number, or it failed: try the next
-    xvfb_pid=""
-done
-[ -n "$display" ] || fail "could not start Xvfb ($(tail -n 3 "$work/xvfb.log" 2>/dev/null))"
-export DISPLAY=$display
-unset WAYLAND_DISPLAY
+start_xvfb "$work" || fail "could not start Xvfb ($(tail -n 3 "$work/xvfb.log" 2>/dev/null))"
 
 SDL_AUDIODRIVER=dummy "$exe" --documents "$docs" --screen 960x640 >"$work/game.log" 2>&1 &
 game_pid=$!
 
-# Wait for the window (as xdotool search --sync would), but stop early if the game dies.
-window=""
-for _ in $(seq 150); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game exited before opening a window"
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no visible window named \"$title\" within 30 s"
+await_window "$game_pid" "$title" || fail "no visible window named \"$title\" within 30 s (or the game exited)"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
 if [ "${WIDTH:-0}" -le 0 ] || [ "${HEIGHT:-0}" -le 0 ]; then fail "window $window has no size"; fi

@@ -125,12 +125,14 @@ def category_export_of_the_list(exe):
 
 def screenshots(exe):
     game = Game(exe)
-    run = game.run([HOME, "dump d", "key a", "key a up", "key a", "wait 1000", "key 5", "wait 600", "key a", "quit"],
-                   SIM, "--screen", "640x1136")
+    run = game.run([HOME, "dump d", "key a", "key a up", "key a", "wait 1000", "key 5", "wait 600", "key a",
+                    "wait 1000", "key 8", "wait 600", "key a", "quit"], SIM, "--screen", "640x1136")
     shots = sorted(f for f in documents(game) if f.startswith("screenshots/"))
     en = [f for f in shots if f.startswith("screenshots/com.brightfen.algebra/640x1136/en/")]
     ko = [f for f in shots if f.startswith("screenshots/com.brightfen.algebra/640x1136/ko/")]
-    check(len(en) == 1 and len(ko) == 1 and len(shots) == 2, f"two shots in one second share a name: {shots}")
+    # Two shots in one second share a name; with no language (key 8) the texts shown
+    # are English, and so is the shot's folder.
+    check(len(en) == 2 and len(ko) == 1 and len(shots) == 3, f"shots by language and second: {shots}")
     name = os.path.basename(en[0])
     check(name.startswith("en_640x1136_") and name.endswith(".jpg") and name[12:-4].isdigit(), f"name {name}")
     check(os.path.basename(ko[0]).startswith("ko_640x1136_"), f"Korean name {ko}")

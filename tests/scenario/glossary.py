@@ -126,12 +126,12 @@ def speech_on_a_tap_and_a_long_equation(exe):
     check(any("outside" in line for line in d["console"]), "and says so on the console")
     long = obj(d, "cell6_label")
     check(long["text"] == LONG and long["width"] <= 70 and long["height"] <= 55, f"a long equation fits: {long}")
-    # The sound toggle stops the music; an item's speech is asked for by a tap and still plays.
+    # Muted, a tap on the same equation is silent.
     muted = copy.deepcopy(game.progress())
     muted["isMute"] = True
     game.write_progress(muted)
     d = game.run([*GLOSSARY, "tap cell2", "wait 50", "dump d", "quit"]).dumps["d"]
-    check([a for a in audio(d, "play") if "Audio_algebra" in a["file"]], "speech plays in a muted game too")
+    check(not [a for a in d["audio"] if "Audio_algebra" in a["file"]], "no speech in a muted game")
 
 
 def leaving_removes_the_screen_and_its_swipes(exe):

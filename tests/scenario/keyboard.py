@@ -46,9 +46,12 @@ def level3_by_keys(exe):
     check(seen == lowest + lowest[:1], f"Tab selects {lowest} in turn, saw {seen}")
     live.send("key shift down", "key tab", "key shift up")
     check(screen(live.dump())["selectedBubble"] == lowest[2], "Shift+Tab goes back")
+    live.send("key left shift down", "key tab", "key left shift up")
+    check(screen(live.dump())["selectedBubble"] == lowest[1], "so does the left shift key by its own name")
 
-    # Typing, Backspace, and an answer that no slot shows: it costs nothing and clears.
-    type_keys(live, "12")
+    # Typing (the keypad too), Backspace, and an answer that no slot shows: it costs
+    # nothing and clears.
+    live.send("key 1", "key keypad 2")
     live.send("key backspace", "key 9", "key 9", "key 9")
     check(screen(live.dump())["entry"] == "1999", "Backspace takes the last character back")
     live.send("key return")

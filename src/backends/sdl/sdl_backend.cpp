@@ -21,6 +21,7 @@
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/sdl_x11.h"
 #include "core/console.h"
 
 namespace backends::sdl {
@@ -37,11 +38,21 @@ Preference rendererPreference() {
     return Preference::Auto;
 }
 
+// Whether a video driver puts windows on a screen: SDL's offscreen and dummy drivers
+// draw into memory only.
+bool showsWindows(const char* driver) {
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+bool userChoseVideoDriver() {
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    return v && *v;
+}
+
 // A reason to skip the accelerated renderer before trying it, or empty.
 std::string knownWithoutGpu() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
-        return std::string("video driver ") + driver;
+    if (driver && !showsWindows(driver)) return std::string("video driver ") + driver;
 #ifdef __linux__
     struct stat st {};
     if (stat("/dev/dri", &st) != 0) return "no GPU device (/dev/dri)";
@@ -81,7 +92,9 @@ class SdlBackend final : public engine::Backend {
 public:
     SdlBackend(SdlBackendOptions options, SDL_Window* window, SDL_Renderer* renderer)
         : options_(std::move(options)), window_(window), canvas_(std::make_unique<SdlCanvas>(renderer, nullptr)),
-          audio_(createSdlAudioDevice()), start_(SDL_GetTicks64()) {}
+          audio_(createSdlAudioDevice()), start_(SDL_GetTicks64()),
+          // SDL chose its way to fullscreen on X when its video started, just before.
+          startedWithoutWindowManager_(onX11WithoutWindowManager(window)) {}
 
     ~SdlBackend() override {
         audio_.reset();
@@ -140,8 +153,28 @@ public:
 
     void toggleFullscreen() override {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (!full) {
+            // On X without a window manager (now, or when SDL started and chose how to go
+            // fullscreen) SDL would take the screen's size for a window that keeps its own,
+            // and the frames drawn for that size would show magnified and cut: the window
+            // stays as it is, its content letterboxed to it.
+            if (startedWithoutWindowManager_ || onX11WithoutWindowManager(window_)) {
+                core::print("video: fullscreen needs a window manager under X; the window stays as it is");
+                return;
+            }
+            SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        }
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             printSdlFailure("fullscreen");
+            return;
+        }
+        // Back in a window, SDL may keep the screen's size until the window system reports
+        // another, which it need not do: the size the window had is asked for again, so
+        // that the next frame is drawn for the window's real size.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (full && windowedW_ > 0 && (w != windowedW_ || h != windowedH_))
+            SDL_SetWindowSize(window_, windowedW_, windowedH_);
     }
 
     bool headless() const override { return false; }
@@ -160,6 +193,8 @@ private:
     std::unique_ptr<engine::AudioDevice> audio_;
     EventTranslator events_;
     Uint64 start_;
+    const bool startedWithoutWindowManager_;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
 };
 
 }  // namespace
@@ -183,6 +218,12 @@ std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& optio
     if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!videoUp) {
         printSdlFailure("video: cannot open a window");
+        return nullptr;
+    }
+    // Without a display SDL settles on a driver that shows nothing (offscreen, dummy): the
+    // game would run unseen. That counts as no window, unless the user chose the driver.
+    if (!userChoseVideoDriver() && !showsWindows(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto fail = [](const char* what, SDL_Window* w) -> std::unique_ptr<engine::Backend> {

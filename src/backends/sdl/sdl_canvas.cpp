@@ -690,31 +690,41 @@ void SdlCanvas::registerFontFamily(const std::string& family, const std::vector<
     fonts_.registerFamily(family, fontFiles);
 }
 
-engine::TexturePtr SdlCanvas::renderText(std::string_view utf8, const engine::TextStyle& style) {
-    if (utf8.empty()) return nullptr;
+engine::RenderedText SdlCanvas::renderText(std::string_view utf8, const engine::TextStyle& style) {
+    if (utf8.empty()) return {};
     const std::string* file = fonts_.chooseFile(style.family, utf8);
-    if (!file) return nullptr;
+    if (!file) return {};
     // Opened at the pixel size asked for (to the nearest whole pixel), so text is drawn
     // crisp at every window size rather than scaled.
     const long px = std::lround(style.pixelSize);
     TTF_Font* font = fonts_.font(*file, px < 1 ? 1 : static_cast<int>(std::min(px, 4096L)));
-    if (!font) return nullptr;
+    if (!font) return {};
     int align = TTF_WRAPPED_ALIGN_LEFT;
     if (style.align == engine::TextAlign::Center) align = TTF_WRAPPED_ALIGN_CENTER;
     if (style.align == engine::TextAlign::Right) align = TTF_WRAPPED_ALIGN_RIGHT;
     TTF_SetFontWrappedAlign(font, align);
-    const std::string text(utf8);
-    const Uint32 wrapLength = style.wrapPixels > 0 ? static_cast<Uint32>(style.wrapPixels) : 0;  // 0: line breaks only
+    // The lines are laid out once, by the glyphs' own widths; the text and its outline
+    // are both rendered from them with no wrap width of their own, so both have the same
+    // lines (the outline's wider glyphs would wrap sooner).
+    const std::string lines = layOutLines(font, utf8, style.wrapPixels);
+    const auto render = [&]() -> engine::TexturePtr {
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        if (!s) return nullptr;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
+        engine::TexturePtr tex = wrap(t, s, {}, false);
+        SDL_FreeSurface(s);
+        return tex;
+    };
+    engine::RenderedText out;
+    out.glyphs = render();
     // An outline is rendered once, as a texture of its own, rather than drawn as copies
     // of the text around it every frame.
-    if (style.outlinePixels > 0) TTF_SetFontOutline(font, std::min(style.outlinePixels, 64));
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
-    if (style.outlinePixels > 0) TTF_SetFontOutline(font, 0);
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-    engine::TexturePtr tex = wrap(t, s, {}, false);
-    SDL_FreeSurface(s);
-    return tex;
+    if (out.glyphs && style.outlinePixels > 0) {
+        TTF_SetFontOutline(font, std::min(style.outlinePixels, 64));
+        out.outline = render();
+        TTF_SetFontOutline(font, 0);
+    }
+    return out;
 }
 
 // The clear waits for the first drawing: when that is an opaque image that covers the

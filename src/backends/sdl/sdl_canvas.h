@@ -62,7 +62,7 @@ public:
     int pixelHeight() const override;
     engine::TexturePtr loadImage(const std::string& path) override;
     void registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) override;
-    engine::TexturePtr renderText(std::string_view utf8, const engine::TextStyle& style) override;
+    engine::RenderedText renderText(std::string_view utf8, const engine::TextStyle& style) override;
     void beginFrame(engine::Color clear) override;
     void drawTexture(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
                      engine::Color tint) override;

@@ -20,8 +20,10 @@ struct SdlBackendOptions {
     std::string model = "Desktop";
 };
 
-// Opens the game window with its canvas, input and sound. nullptr (after one console
-// line saying why) when no window can be opened, e.g. without a display.
+// Opens the game window with its canvas, input and sound. nullptr when no window can be
+// opened: after one console line saying why when SDL fails, silently when there is no
+// display (SDL would fall back to its offscreen or dummy driver, which shows nothing;
+// such a driver is used only when SDL_VIDEODRIVER names it).
 //
 // The renderer is SDL's accelerated one when there is a GPU; without one it is the
 // software renderer drawing straight into the window's surface. FROTHWELL_RENDERER=

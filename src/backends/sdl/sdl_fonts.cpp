@@ -7,6 +7,42 @@
 
 namespace backends::sdl {
 
+std::string layOutLines(TTF_Font* font, std::string_view utf8, int wrapPixels) {
+    if (wrapPixels <= 0 || !font) return std::string(utf8);
+    const std::vector<char32_t> text = core::decodeUtf8(utf8);
+    const auto encode = [&text](std::size_t from, std::size_t to, std::string& out) {
+        for (std::size_t i = from; i < to; ++i) core::appendUtf8(out, text[i]);
+    };
+    std::string out, rest;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // The characters up to the next line break are wrapped on their own.
+        std::size_t end = start;
+        while (end < text.size() && text[end] != U'\n' && text[end] != U'\r') ++end;
+        while (start < end) {
+            rest.clear();
+            encode(start, end, rest);
+            int extent = 0, fits = 0;
+            if (TTF_MeasureUTF8(font, rest.c_str(), wrapPixels, &extent, &fits) < 0 || fits < 1) fits = 1;
+            std::size_t cut = end;
+            if (start + static_cast<std::size_t>(fits) < end) {
+                cut = start + static_cast<std::size_t>(fits);  // inside a word, if it must
+                for (std::size_t i = cut; i > start; --i)
+                    if (text[i - 1] == U' ' || text[i - 1] == U'\t') {
+                        cut = i;  // the space stays at the end of its line
+                        break;
+                    }
+            }
+            encode(start, cut, out);
+            if (cut < end) out += '\n';
+            start = cut;
+        }
+        if (end < text.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 FontLibrary::FontLibrary(std::size_t maxOpenFonts) : maxOpen_(maxOpenFonts < 1 ? 1 : maxOpenFonts) {
     ensureImageAndText();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Font families for the SDL canvas: which file of a family draws a given text, and the
-// TTF fonts per (file, pixel size), opened on first use and kept in a small cache.
+// Font families for the SDL canvas: which file of a family draws a given text, the TTF
+// fonts per (file, pixel size), opened on first use and kept in a small cache, and the
+// lines a text is laid out in.
 #include <SDL_ttf.h>
 
 #include <cstddef>
@@ -13,6 +14,13 @@
 #include <vector>
 
 namespace backends::sdl {
+
+// The text laid out in lines at most `wrapPixels` wide in `font` as it is set now (0: the
+// text as it is, lines only at its line breaks): each line ends after the last space or
+// tab that lets it fit, or inside a word too long for a line of its own, and the lines
+// are joined by line breaks. Rendered without a wrap width, the result shows these lines
+// whatever the font's outline, which widens every glyph and would wrap sooner.
+std::string layOutLines(TTF_Font* font, std::string_view utf8, int wrapPixels);
 
 class FontLibrary {
 public:

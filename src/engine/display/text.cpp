@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -38,10 +39,11 @@ void Text::ensureRendered() const {
     const int outline = outlineColor.a > 0 && outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * s))) : 0;
     const bool fresh = generation_ == gfx_.scaleGeneration();
     if (fresh && outline == outlinePixels_) return;
-    TextStyle style{font_, size_ * s, static_cast<int>(wrap_ * s + 0.5f), align_};
-    if (!fresh) texture_ = gfx_.canvas().renderText(text_, style);
-    style.outlinePixels = outline;
-    outline_ = outline > 0 ? gfx_.canvas().renderText(text_, style) : nullptr;
+    // The text and its outline in one layout, so that they always have the same lines.
+    const TextStyle style{font_, size_ * s, static_cast<int>(wrap_ * s + 0.5f), align_, outline};
+    RenderedText rendered = gfx_.canvas().renderText(text_, style);
+    texture_ = std::move(rendered.glyphs);
+    outline_ = std::move(rendered.outline);
     outlinePixels_ = outline;
     generation_ = gfx_.scaleGeneration();
 }

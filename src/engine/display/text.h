@@ -24,7 +24,8 @@ public:
     // An outline `outlineWidth` points wide (at least one pixel) around every glyph, in
     // this colour, drawn under the text (and over the shadow): light text keeps its edge
     // on light and busy backgrounds alike. It is rendered once with the text, not drawn
-    // as copies. Transparent (the default): no outline.
+    // as copies, laid out together with the text so that both have the same lines.
+    // Transparent (the default): no outline.
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 1;
 

@@ -52,10 +52,17 @@ struct TextStyle {
     float pixelSize = 16;   // font size in pixels (points times the pixel scale)
     int wrapPixels = 0;     // wrap width in pixels; 0 = one line per line break, no wrapping
     TextAlign align = TextAlign::Left;
-    // When above 0: each glyph's outline this many pixels wide, in place of the glyph
-    // itself. The texture is larger by that much on every side, its lines placed as in
-    // the plain text's, so that it lies centred under the plain text.
+    // When above 0: also the outline of each glyph, this many pixels wide, as a texture
+    // of its own. It is larger by that much on every side, with the very lines of the
+    // glyphs' texture (the words on each line and where each line stands), so that it
+    // lies centred under the text.
     int outlinePixels = 0;
+};
+
+// A rendered text: its glyphs, and their outline when the style asks for one, laid out
+// once, together.
+struct RenderedText {
+    TexturePtr glyphs, outline;
 };
 
 enum class ImageFormat { Png, Jpeg };
@@ -76,9 +83,10 @@ public:
     // file that has a glyph for every character of it (the last one when none has all).
     virtual void registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) = 0;
 
-    // Renders UTF-8 text in white on transparent (drawTexture tints it). An empty text,
-    // or an unknown family, gives nullptr. Line breaks ("\n") start new lines.
-    virtual TexturePtr renderText(std::string_view utf8, const TextStyle& style) = 0;
+    // Renders UTF-8 text in white on transparent (drawTexture tints it), and its outline
+    // when the style asks for one. An empty text, or an unknown family, gives nothing.
+    // Line breaks ("\n") start new lines.
+    virtual RenderedText renderText(std::string_view utf8, const TextStyle& style) = 0;
 
     // Starts a frame cleared to the colour.
     virtual void beginFrame(Color clear) = 0;

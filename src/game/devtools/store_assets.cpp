@@ -46,7 +46,9 @@ bool snapScreenshot() {
     }
     // The screen's size now: a desktop window may have been resized since start-up.
     const engine::DeviceInfo device = p.backend.deviceInfo();
-    const std::string rel = screenshotName(Package_Name, device.screenPixelWidth, device.screenPixelHeight, deviceLang,
+    // With no language every text falls back to English, so the shot is filed as English.
+    const std::string language = deviceLang.empty() ? std::string("en") : deviceLang;
+    const std::string rel = screenshotName(Package_Name, device.screenPixelWidth, device.screenPixelHeight, language,
                                            p.backend.unixTimeSeconds());
     const std::optional<std::string> path = documentFile(rel);
     if (!path) return false;

@@ -17,8 +17,8 @@ std::string screenshotName(std::string_view package, int width, int height, std:
                            int64_t unixSeconds);
 
 // Saves globalGroup, all of its extent (also what lies off screen), as a JPEG under
-// screenshotName for Package_Name, the screen's pixel size now, deviceLang and the calendar
-// second, creating the folders. Two shots in one second share a name; the later one
+// screenshotName for Package_Name, the screen's pixel size now, deviceLang (English while
+// there is none, as every text then is) and the calendar second, creating the folders. Two shots in one second share a name; the later one
 // replaces the earlier. A name that would leave the documents folder, or a failed save,
 // is one console line. True when the file was written.
 bool snapScreenshot();

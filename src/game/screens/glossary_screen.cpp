@@ -86,7 +86,10 @@ void GlossaryScreen::buildCells() {
         opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         opts.fitHeight = kTextHeight;
         opts.labelColor = toColor(primaryTextColor);
-        if (!speech.empty()) opts.onRelease = [speech] { playSpeech(speech); };
+        if (!speech.empty())
+            opts.onRelease = [speech] {
+                if (!muted()) playSpeech(speech);  // muted means silent, speech too
+            };
         engine::Text* label = nullptr;
         bubbleButton(page, x, y, std::move(opts), &label);
         if (label) addShadow(*label);

@@ -3,12 +3,12 @@
 // latest level start), each answer beside its equation, as bubbles in two pages of
 // three rows of four, swiped with the page-swipe view. Cell k belongs to item ⌈k/2⌉:
 // odd cells show the answer, with a butterfly turned towards its equation; even cells
-// show the equation, and a tap on one plays the item's speech when it has one. An item
-// the player missed in that level start carries a small red ring with the number of
-// misses. At most twelve items are listed; page 2 is there (and can be swiped to) even
-// when it stays empty. The back button goes to the level chooser. The screen removes
-// itself whenever it is left, with the pager's swipe listener, so every visit builds
-// it anew from the category's items and opens on page 1.
+// show the equation, and a tap on one plays the item's speech when it has one (nothing
+// while the sound is muted). An item the player missed in that level start carries a
+// small red ring with the number of misses. At most twelve items are listed; page 2 is
+// there (and can be swiped to) even when it stays empty. The back button goes to the
+// level chooser. The screen removes itself whenever it is left, with the pager's swipe
+// listener, so every visit builds it anew from the category's items and opens on page 1.
 #include <vector>
 
 #include "engine/display/group.h"

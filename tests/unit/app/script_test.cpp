@@ -70,7 +70,7 @@ TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
         {"wait\n", "script line 1: usage: wait MS"},
         {"touch pressed 1 2\n", "script line 1: unknown touch phase 'pressed'"},
         {"tap 1 2 3\n", "script line 1: usage: tap NAME | tap X Y"},
-        {"key a sideways\n", "script line 1: key phase must be down or up, not 'sideways'"},
+        {"key\n", "script line 1: usage: key NAME [down|up]"},
         {"alert 0\n", "script line 1: alert N takes a button number from 1"},
         {"\n\nquit now\n", "script line 3: usage: quit"},
         {"drag 1 2 3 4\n", "script line 1: usage: drag X1 Y1 X2 Y2 MS"},
@@ -82,6 +82,32 @@ TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
         const auto s = app::parseScript(c.text);
         EXPECT_EQ(s.error, c.error) << c.text;
         EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+// A trailing down or up is the phase; the words before it, one space apart, name the key
+// (SDL's names in lower case, some of two words; "up" and "down" are also arrow keys).
+TEST(ScriptParser, KeyNamesOfSeveralWordsAndTheTrailingPhase) {
+    struct Case {
+        const char* line;
+        const char* name;
+        int phase;
+    };
+    const Case cases[] = {
+        {"key left shift", "left shift", 0},
+        {"key left shift down", "left shift", 1},
+        {"key  keypad   5  up", "keypad 5", 2},
+        {"key keypad enter", "keypad enter", 0},
+        {"key up", "up", 0},
+        {"key down up", "down", 2},
+    };
+    for (const auto& c : cases) {
+        const auto s = app::parseScript(std::string(c.line) + "\n");
+        ASSERT_EQ(s.error, "") << c.line;
+        ASSERT_EQ(s.commands.size(), 1u) << c.line;
+        EXPECT_EQ(s.commands[0].kind, Kind::Key) << c.line;
+        EXPECT_EQ(s.commands[0].name, c.name) << c.line;
+        EXPECT_EQ(s.commands[0].keyPhase, c.phase) << c.line;
     }
 }
 

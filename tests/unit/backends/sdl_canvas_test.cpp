@@ -623,7 +623,7 @@ TEST_F(SdlCanvasTest, TexturesMayOutliveTheirCanvas) {
     auto canvas = createOffscreenCanvas(16, 16);
     canvas->registerFontFamily("sans", {kLatinFont});
     engine::TexturePtr image = canvas->loadImage(quadrantImage());
-    engine::TexturePtr text = canvas->renderText("Hi", TextStyle{"sans", 12});
+    engine::TexturePtr text = canvas->renderText("Hi", TextStyle{"sans", 12}).glyphs;
     ASSERT_NE(image, nullptr);
     ASSERT_NE(text, nullptr);
     canvas.reset();
@@ -673,7 +673,7 @@ protected:
         style.pixelSize = px;
         style.wrapPixels = wrap;
         style.align = align;
-        return canvas_->renderText(s, style);
+        return canvas_->renderText(s, style).glyphs;
     }
     // Draws the texture white on black at the top left and reads the frame back.
     std::unique_ptr<Picture> drawn(const engine::Texture& t) {

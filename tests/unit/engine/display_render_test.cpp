@@ -210,7 +210,7 @@ TEST_F(DisplayRender, ATextOutlineIsRenderedOnceAndDrawnCentredBetweenShadowAndT
     t.outlineWidth = 2;
     const int rendersBefore = h.canvas().textRenders;
     h.step();
-    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 2);  // the text and its outline, once
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 1);  // the text and its outline, together
     const auto draws = h.canvas().texturesOf("ab");
     ASSERT_EQ(draws.size(), 3u);
     expectPoint(draws[0].quad.p[0], 3, 3);    // the shadow first
@@ -220,10 +220,11 @@ TEST_F(DisplayRender, ATextOutlineIsRenderedOnceAndDrawnCentredBetweenShadowAndT
     EXPECT_FLOAT_EQ(draws[1].color.a, 0.5f);  // fades with the text
     expectPoint(draws[2].quad.p[0], 0, 0);    // the text itself last, on top
     h.step();
-    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 2);  // nothing rendered again
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 1);  // nothing rendered again
     t.outlineWidth = 1;
     h.step();
-    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 3);  // only the outline again
+    EXPECT_EQ(h.canvas().textRenders - rendersBefore, 2);  // both again, in one layout
+    EXPECT_EQ(h.canvas().texturesOf("ab")[1].texture->width(), 22);  // the new, finer outline
 }
 
 TEST_F(DisplayRender, ARoundedOutlineIsOneClosedBandAlongTheCorners) {

@@ -58,10 +58,11 @@ public:
         return std::make_shared<FakeTexture>(it->second.first, it->second.second, path);
     }
     void registerFontFamily(const std::string&, const std::vector<std::string>&) override {}
-    // 0.5 × pixel size wide per code point of the longest line, 1.2 × pixel size per line.
-    TexturePtr renderText(std::string_view utf8, const TextStyle& style) override {
+    // 0.5 × pixel size wide per code point of the longest line, 1.2 × pixel size per line;
+    // the outline larger on every side by its width.
+    RenderedText renderText(std::string_view utf8, const TextStyle& style) override {
         ++textRenders;
-        if (utf8.empty()) return nullptr;
+        if (utf8.empty()) return {};
         int lines = 1, longest = 0, current = 0;
         for (unsigned char ch : utf8) {
             if (ch == '\n') {
@@ -71,9 +72,13 @@ public:
                 longest = std::max(longest, ++current);
             }
         }
-        const int o = 2 * style.outlinePixels;  // an outline is larger on every side
-        return std::make_shared<FakeTexture>(static_cast<int>(0.5f * style.pixelSize * longest) + o,
-                                             static_cast<int>(style.pixelSize * 1.2f * lines) + o, std::string(utf8));
+        const int w = static_cast<int>(0.5f * style.pixelSize * longest);
+        const int h = static_cast<int>(style.pixelSize * 1.2f * lines);
+        const int o = 2 * style.outlinePixels;
+        RenderedText out;
+        out.glyphs = std::make_shared<FakeTexture>(w, h, std::string(utf8));
+        if (o > 0) out.outline = std::make_shared<FakeTexture>(w + o, h + o, std::string(utf8));
+        return out;
     }
     void beginFrame(Color) override {
         draws.clear();
