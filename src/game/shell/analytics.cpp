@@ -1,8 +1,10 @@
 #include "game/shell/analytics.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/console.h"
+#include "core/kept_latest.h"
 #include "core/utf8.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
@@ -18,7 +20,7 @@ constexpr long kTotalTimeoutMs = 5000;
 // How much of an answer's body the console shows.
 constexpr size_t kShownBodyBytes = 200;
 
-std::vector<AnalyticsHit> hits;
+core::KeptLatest<AnalyticsHit> hits{kAnalyticsHitsKept};
 
 using Query = std::vector<std::pair<const char*, std::string>>;
 
@@ -81,7 +83,7 @@ void onAnswer(const engine::HttpClient::Answer& answer) {
 
 void send(const std::string& url) {
     Platform& p = platform();
-    hits.push_back({p.runtime.now(), url});
+    hits.push({p.runtime.now(), url});
     // The answer handler writes its own line on a failure; the client stays quiet.
     const engine::HttpClient::Request request{.connectTimeoutMs = kConnectTimeoutMs,
                                               .totalTimeoutMs = kTotalTimeoutMs,
@@ -123,6 +125,8 @@ void endSession() {
 
 }  // namespace gAnalytics
 
-const std::vector<AnalyticsHit>& analyticsHits() { return hits; }
+const std::deque<AnalyticsHit>& analyticsHits() { return hits.entries(); }
+
+std::size_t analyticsHitsDropped() { return hits.dropped(); }
 
 }  // namespace game

@@ -8,9 +8,10 @@
 // Query values are percent-encoded (everything but A-Z a-z 0-9 - . _ ~), so a screen name
 // with spaces, "&" or non-ASCII letters reaches the collector unchanged once it decodes
 // the query; the keys keep their fixed order.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace game {
 
@@ -34,8 +35,11 @@ void setScreenViewsHeld(bool held);
 
 }  // namespace gAnalytics
 
-// Every hit sent since launch, in order, for the state dump. A hit counts as sent once
-// it is handed to the network, whatever becomes of it.
-const std::vector<AnalyticsHit>& analyticsHits();
+// The latest hits sent, in order, for the state dump: a ring of kAnalyticsHitsKept. A
+// hit counts as sent once it is handed to the network, whatever becomes of it.
+inline constexpr std::size_t kAnalyticsHitsKept = 200;
+const std::deque<AnalyticsHit>& analyticsHits();
+// How many older hits the ring has dropped since launch.
+std::size_t analyticsHitsDropped();
 
 }  // namespace game

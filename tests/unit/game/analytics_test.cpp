@@ -231,5 +231,19 @@ TEST_F(Analytics, AHitBeyondFourInFlightIsDroppedAtOnceAndCountsAsFailed) {
     EXPECT_EQ(console.lines().back(), "ok");
 }
 
+TEST_F(Analytics, TheListOfHitsKeepsOnlyTheLatestAndCountsTheOthers) {
+    LoopbackSocket closed(false);
+    platform.analyticsHost = closed.host();
+    const size_t sentBefore = analyticsHits().size() + analyticsHitsDropped();
+    const size_t count = kAnalyticsHitsKept + 3;
+    ConsoleCapture console;
+    for (size_t i = 0; i < count; ++i) gAnalytics::track("s" + std::to_string(i));
+    settle();
+    ASSERT_EQ(analyticsHits().size(), kAnalyticsHitsKept);
+    EXPECT_EQ(analyticsHitsDropped(), sentBefore + count - kAnalyticsHitsKept);
+    EXPECT_THAT(analyticsHits().front().url, ::testing::EndsWith("&cd=s3"));
+    EXPECT_THAT(analyticsHits().back().url, ::testing::EndsWith("&cd=s" + std::to_string(count - 1)));
+}
+
 }  // namespace
 }  // namespace game
