@@ -1,5 +1,6 @@
 #include "game/shell/analytics.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/kept_latest.h"
 #include "core/utf8.h"
 #include "engine/net/http_client.h"
+#include "engine/net/http_wire.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/platform.h"
@@ -48,8 +50,22 @@ Query commonQuery() {
     return {{"v", "1"}, {"tid", googleAnalyticsKey}, {"cid", platform().deviceId}, {"an", Package_Name}};
 }
 
-std::string addressOf(const Query& query) {
+// The collector's "host[:port]" as it is set, or nothing when it is refused. A refused
+// host is named on the console once, when it is first met.
+std::optional<std::string> collectorHost() {
+    static std::optional<std::string> reported;
     const std::string& host = platform().analyticsHost.empty() ? Analytics_Host : platform().analyticsHost;
+    const engine::http::HostParse parsed = engine::http::parseHost(host);
+    if (parsed.ok()) return host;
+    if (reported != host) {
+        core::print("WARNING: the analytics host '" + host + "' is refused (" + parsed.error +
+                    "); no usage-analytics hits are sent");
+        reported = host;
+    }
+    return std::nullopt;
+}
+
+std::string addressOf(const std::string& host, const Query& query) {
     std::string url = "http://" + host + "/collect";
     char sep = '?';
     for (const auto& [key, value] : query) {
@@ -101,24 +117,30 @@ bool screenViewsHeld = false;
 
 void setScreenViewsHeld(bool held) { screenViewsHeld = held; }
 
+void checkHost() { collectorHost(); }
+
 void track(const std::string& screenName) {
     if (screenViewsHeld) return;
+    const std::optional<std::string> host = collectorHost();
+    if (!host) return;
     Query query = commonQuery();
     query.emplace_back("t", "appview");
     query.emplace_back("av", App_Version);
     query.emplace_back("cd", screenName);
-    const std::string url = addressOf(query);
+    const std::string url = addressOf(*host, query);
     core::print(url);
     send(url);
 }
 
 void endSession() {
+    const std::optional<std::string> host = collectorHost();
+    if (!host) return;
     core::print("ENTERING ---------------------------");
     Query query = commonQuery();
     query.emplace_back("t", "appview");
     query.emplace_back("cd", "app");
     query.emplace_back("sc", "end");
-    const std::string url = addressOf(query);
+    const std::string url = addressOf(*host, query);
     core::print(url);
     send(url);
 }
