@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/net/http_wire.h"
+
 namespace app {
 namespace {
 
@@ -17,6 +19,24 @@ bool parseSize(const std::string& text, int& w, int& h) {
     if (x == std::string::npos) return false;
     return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= 16384 && h <= 16384;
+}
+
+// A value as an error line shows it: a control character, which would break the line or
+// drive the terminal, is written as \xNN.
+std::string shown(const std::string& value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -55,8 +75,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             else if (a == "--resources") cl.resourcesDir = v;
             else if (a == "--lang") cl.language = v;
             else if (a == "--platform") cl.platform = v;
-            else if (a == "--analytics-host") cl.analyticsHost = v;
-            else if (a == "--seed") {
+            else if (a == "--analytics-host") {
+                const engine::http::HostParse host = engine::http::parseHost(v);
+                if (!host.ok()) return fail("--analytics-host takes HOST[:PORT], not '" + shown(v) + "': " + host.error);
+                cl.analyticsHost = v;
+            }            else if (a == "--seed") {
                 uint64_t seed = 0;
                 if (!parseNumber(v, seed)) return fail("--seed takes a whole number, not '" + v + "'");
                 cl.seed = seed;

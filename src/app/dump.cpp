@@ -42,6 +42,7 @@ std::string dumpState(game::Platform& platform) {
                          {"loops", op.loops}, {"volume", op.volume}});
     }
     d["audio"] = std::move(audio);
+    d["audioDropped"] = platform.audio.logDropped();
     if (const auto alert = rt.currentAlert()) {
         d["alert"] = {{"title", alert->title}, {"message", alert->message}, {"buttons", alert->buttons}};
     } else {

@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/kept_latest.h"
 #include "core/utf8.h"
 
 namespace core {
 namespace {
 struct History {
-    std::deque<std::string> lines;
-    std::size_t written = 0;
-    std::size_t dropped = 0;
-    std::size_t capacity = kConsoleKeptLines;
+    KeptLatest<std::string> lines{kConsoleKeptLines};
     bool echo = true;
-
-    void trim() {
-        while (lines.size() > capacity) {
-            lines.pop_front();
-            ++dropped;
-        }
-    }
 };
 
 History& history() {
@@ -47,31 +38,25 @@ void print(std::string_view raw) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
-    h.lines.emplace_back(utf8Prefix(line, kConsoleKeptLineBytes));
-    ++h.written;
-    h.trim();
+    h.lines.push(std::string(utf8Prefix(line, kConsoleKeptLineBytes)));
 }
 
-const std::deque<std::string>& consoleLines() { return history().lines; }
+const std::deque<std::string>& consoleLines() { return history().lines.entries(); }
 
-std::size_t consoleLineCount() { return history().written; }
+std::size_t consoleLineCount() { return history().lines.written(); }
 
-std::size_t consoleLinesDropped() { return history().dropped; }
+std::size_t consoleLinesDropped() { return history().lines.dropped(); }
 
 std::vector<std::string> consoleLinesSince(std::size_t count) {
-    const History& h = history();
-    const std::size_t firstKept = h.written - h.lines.size();
-    const std::size_t skip = count > firstKept ? std::min(count - firstKept, h.lines.size()) : 0;
-    return {h.lines.begin() + static_cast<std::ptrdiff_t>(skip), h.lines.end()};
+    const std::deque<std::string>& kept = consoleLines();
+    const std::size_t firstKept = consoleLinesDropped();
+    const std::size_t skip = count > firstKept ? std::min(count - firstKept, kept.size()) : 0;
+    return {kept.begin() + static_cast<std::ptrdiff_t>(skip), kept.end()};
 }
 
-void setConsoleCapacity(std::size_t lines) {
-    History& h = history();
-    h.capacity = std::max<std::size_t>(1, lines);
-    h.trim();
-}
+void setConsoleCapacity(std::size_t lines) { history().lines.setCapacity(lines); }
 
-std::size_t consoleCapacity() { return history().capacity; }
+std::size_t consoleCapacity() { return history().lines.capacity(); }
 
 void setConsoleEcho(bool e) { history().echo = e; }
 

@@ -74,6 +74,7 @@ void dumpGameState(nlohmann::json& out) {
     nlohmann::json hits = nlohmann::json::array();
     for (const auto& hit : analyticsHits()) hits.push_back({{"time", hit.time}, {"url", hit.url}});
     out["analytics"] = std::move(hits);
+    out["analyticsDropped"] = analyticsHitsDropped();
 
     // The live ctrans tweens: group, target, paused, and the ms left of the current run
     // (its delay included).

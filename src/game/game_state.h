@@ -1,11 +1,12 @@
 #pragma once
 // The game's part of the state dump: the shared globals, the progress record and the
-// analytics hits sent so far.
+// latest analytics hits sent.
 #include <nlohmann/json.hpp>
 
 namespace game {
 
-// Adds "globals", "gameData", "analytics" and "tweens" (the live ctrans tweens) to `out`.
+// Adds "globals", "gameData", "analytics", "analyticsDropped" and "tweens" (the live
+// ctrans tweens) to `out`.
 void dumpGameState(nlohmann::json& out);
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // steps of 16 bytes), the second how the rest is cut into pieces; the rest is the answer
 // (and, read as an address, the URL). An answer must be read the same whole, byte by
 // byte and in uneven pieces, and keep to its cap; an accepted address must give a request
-// of exactly four header lines that reads back as the same address.
+// of exactly four header lines that reads back as the same address; and a host accepted
+// as a setting must leave the address it goes into with its own path and query.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    engine::http::postRequest(again.url) == request);
     } else {
         FUZZ_CHECK(url.error.starts_with("bad URL: "));
+    }
+
+    const engine::http::HostParse host = engine::http::parseHost(rest);
+    if (host.ok()) {
+        const engine::http::UrlParse hit = engine::http::parseUrl("http://" + std::string(rest) + "/collect?v=1#f");
+        FUZZ_CHECK(hit.ok() && hit.url.host == host.host && hit.url.port == host.port &&
+                   hit.url.target == "/collect?v=1");
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 """The runtime under the driver, headless: a suspended app stands still and goes on from
-where it stood, the script's sleep passes real time, and the console the dump shows is
-bounded."""
+where it stood, the script's sleep passes real time, and the logs the dump shows (the
+console, the audio operations, the analytics hits) are bounded."""
 import os
 import sys
 import time
@@ -53,8 +53,19 @@ def sleep_passes_real_time(exe):
 def console_in_the_dump(exe):
     d = Game(exe).run(["wait 3000", "dump d", "quit"]).dumps["d"]
     check(d.get("consoleDropped") == 0 and "setting config" in d["console"], "every line of a short run is kept")
+    check(d.get("audioDropped") == 0 and d.get("analyticsDropped") == 0 and d["analytics"] and d["audio"],
+          "every audio operation and hit of a short run is kept")
+
+
+def logs_stay_bounded(exe):
+    # Fifty minutes of the demo play far more sounds than the audio log keeps.
+    d = Game(exe).run(["wait 3000000", "dump d", "quit"], "--demo", "--seed", "3").dumps["d"]
+    ops = d["audio"]
+    check(d.get("audioDropped", 0) > 0 and len(ops) <= 1000,
+          f"{len(ops)} entries kept, {d.get('audioDropped')} dropped")
+    check(ops[0]["time"] > 0 and ops[-1]["time"] > 2900000, "the latest entries are the ones kept")
 
 
 if __name__ == "__main__":
     main([("suspension", suspension), ("sleep passes real time", sleep_passes_real_time),
-          ("console in the dump", console_in_the_dump)])
+          ("console in the dump", console_in_the_dump), ("logs stay bounded", logs_stay_bounded)])

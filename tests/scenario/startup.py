@@ -144,7 +144,20 @@ def corrupt_file(exe):
           f"the bad file is kept aside: {kept}")
 
 
+def analytics_host(exe):
+    game = Game(exe)
+    for bad in ["127.0.0.1:9#x", "127.0.0.1:9/%0d%0aX-Injected:%201", "https://127.0.0.1:9", "127.0.0.1:70000"]:
+        run = game.run(["wait 3000", "quit"], "--analytics-host", bad, expect_status=2)
+        lines = run.stderr.splitlines()
+        said = f"algebra-frothwell: --analytics-host takes HOST[:PORT], not '{bad}': "
+        check(len(lines) == 1 and lines[0].startswith(said), f"{bad}: one line on stderr: {run.stderr!r}")
+        check(run.stdout == "", f"{bad}: the game did not start: {run.stdout[:200]!r}")
+    d = game.run(["wait 3000", "dump d", "quit"], "--analytics-host", "127.0.0.1:9").dumps["d"]
+    hits = [x["url"] for x in d["analytics"]]
+    check(len(hits) == 1 and hits[0].startswith("http://127.0.0.1:9/collect?v=1&"), f"a host with a port: {hits}")
+
+
 if __name__ == "__main__":
     main([("first launch", first_launch), ("second launch", second_launch), ("simulator", simulator),
           ("splash by pixel height", splash_by_height), ("back key", back_key), ("suspend", suspend),
-          ("corrupt progress file", corrupt_file)])
+          ("corrupt progress file", corrupt_file), ("analytics host", analytics_host)])

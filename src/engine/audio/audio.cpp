@@ -139,7 +139,7 @@ void Audio::update(int64_t now) {
         if (!c.active || device_.busy(ch)) continue;
         c.active = false;
         c.paused = false;
-        log_.push_back({.time = now, .op = "complete", .channel = ch, .file = c.file});
+        log_.push({.time = now, .op = "complete", .channel = ch, .file = c.file});
         finished.emplace_back(ch, std::move(c.onComplete));
         c.onComplete = nullptr;
     }
@@ -162,7 +162,7 @@ void Audio::setSuspended(bool suspended) {
 
 void Audio::record(AudioOp op) {
     op.time = now_ ? now_() : 0;
-    log_.push_back(std::move(op));
+    log_.push(std::move(op));
 }
 
 }  // namespace engine

@@ -18,12 +18,15 @@
 // not touched and stays paused. While suspended the game's own pauses and resumes are
 // kept and take effect on the device when the app comes back, and a sound started
 // meanwhile waits, paused, until then.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/kept_latest.h"
 #include "engine/platform/backend.h"
 
 namespace engine {
@@ -88,7 +91,12 @@ public:
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_; }
 
-    const std::vector<AudioOp>& log() const { return log_; }
+    // The latest operations, oldest first: a ring of kLogKept entries (the ends of sounds
+    // among them), so that a long run keeps a bounded log.
+    static constexpr std::size_t kLogKept = 1000;
+    const std::deque<AudioOp>& log() const { return log_.entries(); }
+    // How many older entries the ring has dropped.
+    std::size_t logDropped() const { return log_.dropped(); }
 
 private:
     struct Channel {
@@ -117,7 +125,7 @@ private:
     float master_ = 1;
     bool suspended_ = false;
     std::unordered_map<std::string, Sound> cache_;
-    std::vector<AudioOp> log_;
+    core::KeptLatest<AudioOp> log_{kLogKept};
 };
 
 }  // namespace engine

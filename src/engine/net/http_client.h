@@ -26,7 +26,10 @@
 // - the answer's head (status line and headers) is at most 16 KiB, else it is an error;
 // - every request has a connect and a total timeout (the client's, or the post's own);
 //   the connect timeout covers the name lookup, and the addresses a name has are tried
-//   in turn within it.
+//   in turn within it;
+// - a name has one lookup at most in flight: while a lookup that was given up on still
+//   hangs, a request that needs the same name fails at once as "timed out" (see
+//   NameLookup), so a resolver that never answers costs one thread, not one a request.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

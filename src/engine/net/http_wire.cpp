@@ -50,6 +50,73 @@ bool parseDecimal(std::string_view s, unsigned long long& out) {
     return true;
 }
 
+bool isControlOrSpace(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7F;
+}
+
+// Reads "host[:port]" into the host, port and authority of `url`; why it cannot, or
+// nullptr. A bracketed host must be an IPv6 literal; any other is made of name characters.
+const char* readAuthority(std::string_view authority, Url& url) {
+    std::string_view host, port;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string_view::npos) return "unclosed IPv6 address";
+        host = authority.substr(1, close - 1);
+        const std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':') return "bad host";
+            hasPort = true;
+            port = after.substr(1);
+        }
+        in6_addr a6{};
+        if (::inet_pton(AF_INET6, std::string(host).c_str(), &a6) != 1) return "bad IPv6 address";
+    } else {
+        const size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            hasPort = true;
+            port = authority.substr(colon + 1);
+        }
+        if (!std::all_of(host.begin(), host.end(), isNameChar)) return "bad host";
+    }
+    if (host.empty()) return "no host";
+    if (hasPort) {
+        unsigned long long n = 0;
+        if (!parseDecimal(port, n) || n < 1 || n > 65535) return "bad port";
+        url.port = static_cast<int>(n);
+    }
+    url.host = std::string(host);
+    const std::string_view shownHost = authority.substr(0, authority.size() - (hasPort ? port.size() + 1 : 0));
+    url.authority = std::string(shownHost) + (hasPort ? ":" + std::to_string(url.port) : "");
+    return nullptr;
+}
+
+// A host name as DNS has it: labels of letters, digits and inner hyphens, each 1 to 63
+// characters, 253 in all, with one final dot allowed. A name whose last label is a
+// number is an IPv4 address, and must be a whole one.
+bool isHostName(std::string_view name) {
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    if (name.empty() || name.size() > 253) return false;
+    std::string_view last;
+    for (std::string_view rest = name;;) {
+        const size_t dot = rest.find('.');
+        const std::string_view label = rest.substr(0, dot);
+        const bool letterDigitHyphen = std::all_of(label.begin(), label.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        });
+        if (label.empty() || label.size() > 63 || !letterDigitHyphen || label.front() == '-' || label.back() == '-')
+            return false;
+        last = label;
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    if (!std::all_of(last.begin(), last.end(), isDigit)) return true;
+    in_addr a4{};
+    return ::inet_pton(AF_INET, std::string(name).c_str(), &a4) == 1;
+}
+
 }  // namespace
 
 UrlParse parseUrl(std::string_view address) {
@@ -58,10 +125,7 @@ UrlParse parseUrl(std::string_view address) {
         r.error = std::string("bad URL: ") + why;
         return r;
     };
-    for (char c : address) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F) return refuse("control character or space");
-    }
+    if (std::any_of(address.begin(), address.end(), isControlOrSpace)) return refuse("control character or space");
     constexpr std::string_view scheme = "http://";
     if (address.size() < scheme.size() || !sameLetters(address.substr(0, scheme.size()), scheme)) {
         return refuse(address.find("://") == std::string_view::npos ? "not an http:// address"
@@ -73,40 +137,29 @@ UrlParse parseUrl(std::string_view address) {
     std::string_view authority = rest.substr(0, authorityEnd);
     std::string_view target = authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
     if (authority.find('@') != std::string_view::npos) return refuse("user information in the address");
-
-    std::string_view host, port;
-    bool hasPort = false;
-    if (!authority.empty() && authority[0] == '[') {
-        const size_t close = authority.find(']');
-        if (close == std::string_view::npos) return refuse("unclosed IPv6 address");
-        host = authority.substr(1, close - 1);
-        const std::string_view after = authority.substr(close + 1);
-        if (!after.empty()) {
-            if (after[0] != ':') return refuse("bad host");
-            hasPort = true;
-            port = after.substr(1);
-        }
-        in6_addr a6{};
-        if (::inet_pton(AF_INET6, std::string(host).c_str(), &a6) != 1) return refuse("bad IPv6 address");
-    } else {
-        const size_t colon = authority.find(':');
-        host = authority.substr(0, colon);
-        if (colon != std::string_view::npos) {
-            hasPort = true;
-            port = authority.substr(colon + 1);
-        }
-        if (!std::all_of(host.begin(), host.end(), isNameChar)) return refuse("bad host");
-    }
-    if (host.empty()) return refuse("no host");
-    if (hasPort) {
-        unsigned long long n = 0;
-        if (!parseDecimal(port, n) || n < 1 || n > 65535) return refuse("bad port");
-        r.url.port = static_cast<int>(n);
-    }
-    r.url.host = std::string(host);
-    const std::string_view shownHost = authority.substr(0, authority.size() - (hasPort ? port.size() + 1 : 0));
-    r.url.authority = std::string(shownHost) + (hasPort ? ":" + std::to_string(r.url.port) : "");
+    if (const char* why = readAuthority(authority, r.url)) return refuse(why);
     r.url.target = target.empty() || target[0] != '/' ? "/" + std::string(target) : std::string(target);
+    return r;
+}
+
+HostParse parseHost(std::string_view text) {
+    HostParse r;
+    auto refuse = [&r](std::string why) {
+        r.error = std::move(why);
+        return r;
+    };
+    if (std::any_of(text.begin(), text.end(), isControlOrSpace)) return refuse("a space or control character");
+    if (text.find("://") != std::string_view::npos) return refuse("a whole address; give the host alone");
+    if (const size_t at = text.find_first_of("/?#@"); at != std::string_view::npos) {
+        return refuse(std::string("'") + text[at] + "' is no part of a host");
+    }
+    const bool bracketed = !text.empty() && text[0] == '[';
+    if (!bracketed && std::count(text.begin(), text.end(), ':') > 1) return refuse("an IPv6 address goes in brackets");
+    Url url;
+    if (const char* why = readAuthority(text, url)) return refuse(why);
+    if (!bracketed && !isHostName(url.host)) return refuse("not a host name or an IPv4 address");
+    r.host = std::move(url.host);
+    r.port = url.port;
     return r;
 }
 

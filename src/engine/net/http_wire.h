@@ -28,6 +28,19 @@ struct UrlParse {
 // control character or space anywhere in the address.
 UrlParse parseUrl(std::string_view address);
 
+// A server given as "host[:port]" alone (a setting, an option): a host name, an IPv4
+// address or a bracketed IPv6 address, with an optional port 1..65535 (80 without one).
+// Anything more (a scheme, a path, a query, a fragment, user information, a space or a
+// control character) is refused, so that the text cannot reshape the request it goes
+// into; so is a malformed name.
+struct HostParse {
+    std::string host;  // as in Url
+    int port = 80;
+    std::string error;  // why the text is no host, in a few words; empty when fine
+    bool ok() const { return error.empty(); }
+};
+HostParse parseHost(std::string_view text);
+
 // The POST with an empty body: the request line, Host, Accept and Content-Length: 0.
 std::string postRequest(const Url& url);
 

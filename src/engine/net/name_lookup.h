@@ -4,6 +4,12 @@
 // holds up nobody: the waiting side polls the lookup's descriptor beside its other
 // wake-ups and may let go at any time. The thread and the lookup share their state, and
 // whichever finishes with it last frees it.
+//
+// At most one lookup of a name is in flight in the process. A NameLookup of a name
+// already being looked up for someone still waiting shares that lookup (and its thread).
+// One that everybody has let go of before it came back is taken to hang: until its
+// thread returns, a NameLookup of that name fails at once with "timed out" and starts
+// no thread, so that a resolver that never answers costs one thread, not one a request.
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -26,7 +32,8 @@ std::optional<SocketAddress> literalAddress(const std::string& host, int port);
 
 class NameLookup {
 public:
-    // Starts looking up `host` for TCP port `port`.
+    // Starts looking up `host` for TCP port `port`, or joins the lookup of `host` in
+    // flight, or fails at once (see above).
     NameLookup(const std::string& host, int port);
     // Lets go, whether the lookup has finished or not.
     ~NameLookup();
@@ -43,10 +50,13 @@ public:
     // Once readyFd() is readable (or when it is -1): what the lookup found.
     Outcome take();
 
-private:
+    // What a lookup's thread shares with the NameLookups waiting for it.
     struct Shared;
+
+private:
     std::shared_ptr<Shared> shared_;
     std::string startError_;
+    int port_;
 };
 
 // What looks names up: getaddrinfo, unless a test puts in another (one that never

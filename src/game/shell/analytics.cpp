@@ -1,10 +1,14 @@
 #include "game/shell/analytics.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/console.h"
+#include "core/kept_latest.h"
 #include "core/utf8.h"
 #include "engine/net/http_client.h"
+#include "engine/net/http_wire.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/platform.h"
@@ -18,7 +22,7 @@ constexpr long kTotalTimeoutMs = 5000;
 // How much of an answer's body the console shows.
 constexpr size_t kShownBodyBytes = 200;
 
-std::vector<AnalyticsHit> hits;
+core::KeptLatest<AnalyticsHit> hits{kAnalyticsHitsKept};
 
 using Query = std::vector<std::pair<const char*, std::string>>;
 
@@ -46,8 +50,22 @@ Query commonQuery() {
     return {{"v", "1"}, {"tid", googleAnalyticsKey}, {"cid", platform().deviceId}, {"an", Package_Name}};
 }
 
-std::string addressOf(const Query& query) {
+// The collector's "host[:port]" as it is set, or nothing when it is refused. A refused
+// host is named on the console once, when it is first met.
+std::optional<std::string> collectorHost() {
+    static std::optional<std::string> reported;
     const std::string& host = platform().analyticsHost.empty() ? Analytics_Host : platform().analyticsHost;
+    const engine::http::HostParse parsed = engine::http::parseHost(host);
+    if (parsed.ok()) return host;
+    if (reported != host) {
+        core::print("WARNING: the analytics host '" + host + "' is refused (" + parsed.error +
+                    "); no usage-analytics hits are sent");
+        reported = host;
+    }
+    return std::nullopt;
+}
+
+std::string addressOf(const std::string& host, const Query& query) {
     std::string url = "http://" + host + "/collect";
     char sep = '?';
     for (const auto& [key, value] : query) {
@@ -81,7 +99,7 @@ void onAnswer(const engine::HttpClient::Answer& answer) {
 
 void send(const std::string& url) {
     Platform& p = platform();
-    hits.push_back({p.runtime.now(), url});
+    hits.push({p.runtime.now(), url});
     // The answer handler writes its own line on a failure; the client stays quiet.
     const engine::HttpClient::Request request{.connectTimeoutMs = kConnectTimeoutMs,
                                               .totalTimeoutMs = kTotalTimeoutMs,
@@ -99,30 +117,38 @@ bool screenViewsHeld = false;
 
 void setScreenViewsHeld(bool held) { screenViewsHeld = held; }
 
+void checkHost() { collectorHost(); }
+
 void track(const std::string& screenName) {
     if (screenViewsHeld) return;
+    const std::optional<std::string> host = collectorHost();
+    if (!host) return;
     Query query = commonQuery();
     query.emplace_back("t", "appview");
     query.emplace_back("av", App_Version);
     query.emplace_back("cd", screenName);
-    const std::string url = addressOf(query);
+    const std::string url = addressOf(*host, query);
     core::print(url);
     send(url);
 }
 
 void endSession() {
+    const std::optional<std::string> host = collectorHost();
+    if (!host) return;
     core::print("ENTERING ---------------------------");
     Query query = commonQuery();
     query.emplace_back("t", "appview");
     query.emplace_back("cd", "app");
     query.emplace_back("sc", "end");
-    const std::string url = addressOf(query);
+    const std::string url = addressOf(*host, query);
     core::print(url);
     send(url);
 }
 
 }  // namespace gAnalytics
 
-const std::vector<AnalyticsHit>& analyticsHits() { return hits; }
+const std::deque<AnalyticsHit>& analyticsHits() { return hits.entries(); }
+
+std::size_t analyticsHitsDropped() { return hits.dropped(); }
 
 }  // namespace game

@@ -5,12 +5,18 @@
 // else the edition's Analytics_Host. No queue, no retry: a hit that fails is lost, and
 // only the console tells.
 //
+// HOST must be "host[:port]" alone: a host name, an IPv4 address or a bracketed IPv6
+// address, with an optional port 1..65535. Anything else could reshape the request (a
+// "#" cutting off the query, a "/" moving the path), so it is refused: one console line
+// names it, and no hit is sent while it stands.
+//
 // Query values are percent-encoded (everything but A-Z a-z 0-9 - . _ ~), so a screen name
 // with spaces, "&" or non-ASCII letters reaches the collector unchanged once it decodes
 // the query; the keys keep their fixed order.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace game {
 
@@ -21,6 +27,10 @@ struct AnalyticsHit {
 };
 
 namespace gAnalytics {
+
+// Looks at the collector host once the edition is configured (start-up): a refused one
+// is named on the console now rather than at the first hit.
+void checkHost();
 
 // Sends a screen-view hit: v, tid, cid, an, t=appview, av, cd=screenName.
 void track(const std::string& screenName);
@@ -34,8 +44,11 @@ void setScreenViewsHeld(bool held);
 
 }  // namespace gAnalytics
 
-// Every hit sent since launch, in order, for the state dump. A hit counts as sent once
-// it is handed to the network, whatever becomes of it.
-const std::vector<AnalyticsHit>& analyticsHits();
+// The latest hits sent, in order, for the state dump: a ring of kAnalyticsHitsKept. A
+// hit counts as sent once it is handed to the network, whatever becomes of it.
+inline constexpr std::size_t kAnalyticsHitsKept = 200;
+const std::deque<AnalyticsHit>& analyticsHits();
+// How many older hits the ring has dropped since launch.
+std::size_t analyticsHitsDropped();
 
 }  // namespace game

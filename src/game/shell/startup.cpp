@@ -60,8 +60,9 @@ void startUp(Platform& p) {
     unlockAlllevelsForTesting = p.simulator;
 
     // 6. The edition configuration. (A collector given on the command line is chosen over
-    // its analytics host by the analytics module itself.)
+    // its analytics host by the analytics module itself, which refuses a malformed one now.)
     res_algebra::setConfiguration();
+    gAnalytics::checkHost();
 
     // 7.
     rt.setStatusBarHidden(true);

@@ -39,6 +39,10 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "x1"}, {"--seed", "-3"}, {"--screen", "960"}, {"--screen", "0x640"},
         {"--screen", "axb"}, {"--frobnicate"}, {"extra"}, {"--lang", ""}, {"--headless"},
+        // A collector host that would reshape the request, or is no host.
+        {"--analytics-host", "127.0.0.1:8080#x"}, {"--analytics-host", "h.test/%0d%0a"},
+        {"--analytics-host", "https://h.test"}, {"--analytics-host", "h.test:0"},
+        {"--analytics-host", "h.test\r\nX-Injected: 1"},
     };
     for (const auto& args : bad) {
         const auto r = app::parseCommandLine(args);
@@ -46,6 +50,16 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine) {
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, AnAnalyticsHostIsAHostWithAnOptionalPort) {
+    for (const char* host : {"collector.test", "localhost:8080", "10.0.0.7:80", "[::1]:9"}) {
+        const auto r = app::parseCommandLine({"--analytics-host", host});
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->analyticsHost, host);
+    }
+    const auto r = app::parseCommandLine({"--analytics-host", "h.test/x"});
+    EXPECT_EQ(r.error, "--analytics-host takes HOST[:PORT], not 'h.test/x': '/' is no part of a host");
 }
 
 }  // namespace

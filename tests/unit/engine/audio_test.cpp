@@ -252,5 +252,20 @@ TEST_F(AudioTest, EveryOperationIsLoggedWithTheClock) {
                                  "35 complete 2 s/ding.m4a 0 0.000000"));
 }
 
+TEST_F(AudioTest, TheLogKeepsOnlyItsLatestEntriesAndCountsTheOthers) {
+    audio.loadSound("s/music.m4a");  // the first entry, at 0
+    const int extra = 5;
+    for (int i = 0; i < static_cast<int>(Audio::kLogKept) + extra - 1; ++i) {
+        clock = i + 1;
+        audio.pause(1);
+    }
+    ASSERT_EQ(audio.log().size(), Audio::kLogKept);
+    EXPECT_EQ(audio.logDropped(), static_cast<size_t>(extra));
+    // The load and the first pauses went; the last pause is the newest entry.
+    EXPECT_EQ(audio.log().front().time, extra);
+    EXPECT_EQ(audio.log().back().time, static_cast<int64_t>(Audio::kLogKept) + extra - 1);
+    EXPECT_EQ(audio.log().back().op, "pause");
+}
+
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -353,19 +354,46 @@ int neverAcceptingThenServing(const char*, const char* service, const addrinfo*,
 
 int noSuchName(const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; }
 
+// A resolver that hangs until the test lets it answer (127.0.0.1), counting its calls.
 struct Hang {
     std::mutex mutex;
     std::condition_variable released;
     bool over = false;
+    int calls = 0;
+    void hold() {
+        std::lock_guard lock(mutex);
+        over = false;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            over = true;
+        }
+        released.notify_all();
+    }
+    int callCount() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
 };
 Hang& hang() {
     static Hang* h = new Hang;  // outlives the lookup thread, which may still wait at exit
     return *h;
 }
-int hangingLookup(const char*, const char*, const addrinfo*, addrinfo**) {
-    std::unique_lock lock(hang().mutex);
-    hang().released.wait_for(lock, std::chrono::seconds(30), [] { return hang().over; });
-    return EAI_AGAIN;
+int hangingLookup(const char*, const char* service, const addrinfo*, addrinfo** out) {
+    {
+        std::unique_lock lock(hang().mutex);
+        ++hang().calls;
+        hang().released.wait_for(lock, std::chrono::seconds(30), [] { return hang().over; });
+    }
+    return numeric("127.0.0.1", service, out);
+}
+
+// The threads of this process.
+size_t threadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
 }
 
 TEST(NetHttpClient, ANamesAddressesAreTriedInTurnAndAnUnknownNameFails) {
@@ -398,10 +426,7 @@ TEST(NetHttpClient, ANamesAddressesAreTriedInTurnAndAnUnknownNameFails) {
 }
 
 TEST(NetHttpClient, StoppingDuringANameLookupThatHangsReturnsAtOnce) {
-    {
-        std::lock_guard lock(hang().mutex);
-        hang().over = false;
-    }
+    hang().hold();
     LookupStandIn standIn(hangingLookup);
     int ran = 0;
     for (const bool stopFirst : {true, false}) {
@@ -409,7 +434,9 @@ TEST(NetHttpClient, StoppingDuringANameLookupThatHangsReturnsAtOnce) {
         const auto start = std::chrono::steady_clock::now();
         {
             HttpClient client(HttpClient::Options{.connectTimeoutMs = 60000, .totalTimeoutMs = 60000});
-            client.post("http://hangs.test/hit", [&](const HttpClient::Answer&) { ++ran; });
+            // A name of its own each time: a name whose lookup still hangs fails at once.
+            const std::string url = std::string("http://") + (stopFirst ? "hangs1" : "hangs2") + ".test/hit";
+            client.post(url, [&](const HttpClient::Answer&) { ++ran; });
             EXPECT_FALSE(client.waitForIdle(50));
             if (stopFirst) {
                 client.stop();
@@ -419,11 +446,58 @@ TEST(NetHttpClient, StoppingDuringANameLookupThatHangsReturnsAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     EXPECT_EQ(ran, 0);
-    {
-        std::lock_guard lock(hang().mutex);
-        hang().over = true;
+    hang().release();
+}
+
+TEST(NetHttpClient, ANameLookupThatHangsIsNotStartedAgainWhileItHangs) {
+    hang().hold();
+    LookupStandIn standIn(hangingLookup);
+    const int callsBefore = hang().callCount();
+    HttpClient client;
+    std::vector<std::string> reasons;
+    const auto keep = [&reasons](const HttpClient::Answer& a) { reasons.push_back(a.reason); };
+    client.post("http://stuck.test/1", HttpClient::Request{.connectTimeoutMs = 100}, keep);
+    ASSERT_TRUE(client.waitForIdle(5000));
+    ConsoleCapture console;
+    client.drain();
+    EXPECT_THAT(reasons, ElementsAre("timed out"));
+    const size_t threads = threadCount();  // the worker and the hung lookup among them
+
+    // Each further hit needing the name fails at once, long before its own timeout.
+    for (const char* path : {"/2", "/3", "/4"}) {
+        client.post(std::string("http://stuck.test") + path, HttpClient::Request{.connectTimeoutMs = 60000}, keep);
+        ASSERT_TRUE(client.waitForIdle(5000));
+        client.drain();
     }
-    hang().released.notify_all();
+    EXPECT_THAT(reasons, ElementsAre("timed out", "timed out", "timed out", "timed out"));
+    EXPECT_EQ(hang().callCount(), callsBefore + 1);
+    EXPECT_LE(threadCount(), threads);
+    hang().release();
+}
+
+TEST(NetHttpClient, LookupsOfANameInFlightTogetherShareOneAndEachGetsItsPort) {
+    hang().hold();
+    LookupStandIn standIn(hangingLookup);
+    const int callsBefore = hang().callCount();
+    http::NameLookup first("shared.test", 81);
+    http::NameLookup second("shared.test", 82);
+    ASSERT_GE(second.readyFd(), 0) << "the second waits for the same answer";
+    hang().release();
+    pollfd ready[] = {{first.readyFd(), POLLIN, 0}, {second.readyFd(), POLLIN, 0}};
+    ASSERT_EQ(::poll(ready, 2, 5000), 2);
+    EXPECT_EQ(hang().callCount(), callsBefore + 1);
+    const auto port = [](const http::NameLookup::Outcome& o) {
+        return o.addresses.empty() ? 0 : ntohs(reinterpret_cast<const sockaddr_in*>(o.addresses[0].get())->sin_port);
+    };
+    EXPECT_EQ(port(first.take()), 81);
+    EXPECT_EQ(port(second.take()), 82);
+
+    // Once it has come back, the name is looked up afresh.
+    http::NameLookup later("shared.test", 83);
+    pollfd again{later.readyFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&again, 1, 5000), 1);
+    EXPECT_EQ(port(later.take()), 83);
+    EXPECT_EQ(hang().callCount(), callsBefore + 2);
 }
 
 }  // namespace

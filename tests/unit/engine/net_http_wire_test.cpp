@@ -202,5 +202,65 @@ TEST(NetHttpWire, AnAddressThatCannotBeSentIsRefusedWithItsReason) {
     }
 }
 
+TEST(NetHttpWire, AHostSettingIsAHostAndAPortAndNothingMore) {
+    const struct {
+        std::string text, host;
+        int port;
+    } accepted[] = {
+        {"collector.test", "collector.test", 80},
+        {"localhost:8080", "localhost", 8080},
+        {"127.0.0.1:65535", "127.0.0.1", 65535},
+        {"[::1]:1", "::1", 1},
+        {"[2001:db8::7]", "2001:db8::7", 80},
+        {"a-b.c3.example.", "a-b.c3.example.", 80},
+        {"4chan.example", "4chan.example", 80},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.text);
+        const HostParse r = parseHost(c.text);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.host, c.host);
+        EXPECT_EQ(r.port, c.port);
+    }
+    // What would reshape the request, or is no host at all.
+    const struct {
+        std::string text, reason;
+    } refused[] = {
+        {"127.0.0.1:8080#x", "'#' is no part of a host"},
+        {"h.test/admin", "'/' is no part of a host"},
+        {"h.test/%0d%0aX-Injected:%201", "'/' is no part of a host"},
+        {"h.test%0d%0a", "bad host"},
+        {"h.test?v=2", "'?' is no part of a host"},
+        {"user@h.test", "'@' is no part of a host"},
+        {"https://h.test", "a whole address"},
+        {"http://h.test:80", "a whole address"},
+        {"h.test\r\nX: 1", "a space or control character"},
+        {"h test", "a space or control character"},
+        {"", "no host"},
+        {":8080", "no host"},
+        {"h.test:0", "bad port"},
+        {"h.test:65536", "bad port"},
+        {"h.test:", "bad port"},
+        {"h.test:+80", "bad port"},
+        {"::1", "an IPv6 address goes in brackets"},
+        {"[::1", "unclosed IPv6 address"},
+        {"[h.test]", "bad IPv6 address"},
+        {"-h.test", "not a host name"},
+        {"h..test", "not a host name"},
+        {"h_1.test", "not a host name"},
+        {"h" + std::string(64, 'x') + ".test", "not a host name"},
+        {std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd'),
+         "not a host name"},  // 255 characters
+        {"127.1", "not a host name or an IPv4 address"},
+        {"256.0.0.1", "not a host name or an IPv4 address"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        const HostParse r = parseHost(c.text);
+        EXPECT_FALSE(r.ok());
+        EXPECT_THAT(r.error, HasSubstr(c.reason));
+    }
+}
+
 }  // namespace
 }  // namespace engine::http

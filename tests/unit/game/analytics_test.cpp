@@ -150,6 +150,40 @@ TEST_F(Analytics, TheEditionsHostServesWhenNoOverrideIsGiven) {
     EXPECT_THAT(console.lines()[0], HasSubstr("http://" + collector.host() + "/collect?v=1&"));
 }
 
+TEST_F(Analytics, AHostThatWouldReshapeTheRequestIsRefusedOnceAndGetsNoHits) {
+    LoopbackCollector collector;
+    const std::string host = collector.host();
+    const std::string bad[] = {
+        host + "#x",                          // would post to "/" without the query
+        host + "/elsewhere",                  // would move the path
+        host + "/%0d%0aX-Injected:%201",      // would carry a header into the path
+        "http://" + host,                     // a whole address
+    };
+    const size_t hitsBefore = analyticsHits().size();
+    for (const std::string& setting : bad) {
+        SCOPED_TRACE(setting);
+        platform.analyticsHost = setting;
+        ConsoleCapture console;
+        gAnalytics::checkHost();
+        gAnalytics::track("Home");
+        gAnalytics::endSession();
+        gAnalytics::checkHost();
+        settle();
+        ASSERT_THAT(console.lines(), SizeIs(1));
+        EXPECT_THAT(console.lines()[0], HasSubstr("WARNING: the analytics host '" + setting + "' is refused ("));
+        EXPECT_THAT(console.lines()[0], HasSubstr("no usage-analytics hits are sent"));
+    }
+    // The edition's own host is held to the same rule.
+    platform.analyticsHost.clear();
+    Analytics_Host = host + "/x";  // the next test's setConfiguration puts it back
+    ConsoleCapture console;
+    gAnalytics::track("levels");
+    settle();
+    EXPECT_THAT(console.lines(), ElementsAre(HasSubstr("WARNING: the analytics host '" + host + "/x' is refused")));
+    EXPECT_THAT(collector.requests(), IsEmpty());
+    EXPECT_THAT(analyticsHits(), SizeIs(hitsBefore));
+}
+
 TEST_F(Analytics, AnUnreachableCollectorOnlyWritesTheFailureLineWithTheReason) {
     LoopbackSocket closed(false);
     platform.analyticsHost = closed.host();
@@ -229,6 +263,20 @@ TEST_F(Analytics, AHitBeyondFourInFlightIsDroppedAtOnceAndCountsAsFailed) {
     settle();
     EXPECT_THAT(collector.requests(), SizeIs(5));
     EXPECT_EQ(console.lines().back(), "ok");
+}
+
+TEST_F(Analytics, TheListOfHitsKeepsOnlyTheLatestAndCountsTheOthers) {
+    LoopbackSocket closed(false);
+    platform.analyticsHost = closed.host();
+    const size_t sentBefore = analyticsHits().size() + analyticsHitsDropped();
+    const size_t count = kAnalyticsHitsKept + 3;
+    ConsoleCapture console;
+    for (size_t i = 0; i < count; ++i) gAnalytics::track("s" + std::to_string(i));
+    settle();
+    ASSERT_EQ(analyticsHits().size(), kAnalyticsHitsKept);
+    EXPECT_EQ(analyticsHitsDropped(), sentBefore + count - kAnalyticsHitsKept);
+    EXPECT_THAT(analyticsHits().front().url, ::testing::EndsWith("&cd=s3"));
+    EXPECT_THAT(analyticsHits().back().url, ::testing::EndsWith("&cd=s" + std::to_string(count - 1)));
 }
 
 }  // namespace
