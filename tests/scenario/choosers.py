@@ -85,6 +85,13 @@ def release_off_a_bubble(exe):
           and g["speed_bubble"] == g["max_speed"] == 13000, f"chosen on release: {on['scene']}, {g}")
 
 
+
+def a_drag_across_a_suspension_settles(exe):
+    run = Game(exe).run([*CATEGORY, f"touch began 300 {GAP_Y}", f"touch moved 200 {GAP_Y}", "suspend", "resume",
+                         f"touch ended 200 {GAP_Y}", "wait 500", "dump d", "quit"])
+    d = run.dumps["d"]
+    check(obj(d, "category1")["x"] == 60 and d["screen"]["page"] == 1, f"the page at rest: {obj(d, 'category1')}")
+
 def thirteen_categories(exe):
     cats = [category(IDS[i % 6] if i < 6 else f"extra_{i + 1}", f"Extra\n{i + 1}") for i in range(13)]
     game = game_with(cats)
@@ -222,6 +229,7 @@ def whole_loop(exe):
 if __name__ == "__main__":
     EXE = sys.argv[1]
     main([("category chooser", category_chooser), ("release off a bubble", release_off_a_bubble),
+          ("a drag across a suspension settles", a_drag_across_a_suspension_settles),
           ("thirteen categories", thirteen_categories), ("fresh levels", fresh_levels),
           ("an open late level starts at half speed", an_open_late_level_starts_at_half_speed),
           ("padlocks follow the category", padlocks_follow_the_category), ("simulator", simulator),

@@ -117,6 +117,27 @@ TEST_F(TouchTest, TheFocusedObjectGetsTheRestOfTheTouchWherever) {
     EXPECT_EQ(log, (std::vector<std::string>{"r:began", "r:moved", "r:ended", "other:began"}));
 }
 
+// A cancel from outside the touch (the app going away, an alert) reaches the focused
+// object while it still holds the focus, so that a listener that acts only on its own
+// touch (a pager checking the focus) finishes it; the focus is gone afterwards.
+TEST_F(TouchTest, ACancelReachesTheFocusedObjectWhileItHoldsTheFocus) {
+    auto& r = target("r", 100, 100, 50, 50, false);
+    r.addTouchListener([this](TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) e.setFocus(e.target);
+        if (e.phase == TouchPhase::Cancelled)
+            log.push_back(e.dispatcher && e.dispatcher->focus() == e.target ? "focused" : "not focused");
+        return true;
+    });
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 300, 200);
+    h.rt.touches().cancel(h.rt.now());
+    EXPECT_EQ(log, (std::vector<std::string>{"r:began", "r:moved", "r:cancelled", "focused"}));
+    EXPECT_EQ(h.rt.touches().focus(), nullptr);
+    EXPECT_FALSE(h.rt.touches().touching());
+    touch(TouchPhase::Ended, 300, 200);  // the cancelled touch is over: its end reaches nothing
+    EXPECT_EQ(log.size(), 4u);
+}
+
 TEST_F(TouchTest, RemovingTheFocusedObjectClearsTheFocus) {
     auto& r = target("r", 100, 100, 50, 50, false);
     target("below", 100, 100, 200, 200);
