@@ -33,8 +33,8 @@ std::string systemLanguage();
 bool isSoftwareRasterizer(std::string_view glRendererName);
 
 // Keeps what the engine's events need beyond one SDL event: whether the app is in the
-// background (so Suspend and Resume come once per change), which pointer is down, and
-// how window coordinates map to drawable pixels.
+// background (so Suspend and Resume come once per change), which pointer is down (no
+// press outlasts a Suspend), and how window coordinates map to drawable pixels.
 class EventTranslator {
 public:
     // Drawable pixels per window coordinate (above 1 on high-DPI screens) and the
