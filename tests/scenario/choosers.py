@@ -4,7 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import WAVE_START, Live, play_wave  # noqa: E402
+from live import WAVE_START, Live, correct_slot, play_wave  # noqa: E402
 from scenario import Game, check, main, obj, objects  # noqa: E402
 
 HOME = "wait 2700"              # the splash, the hand-over and the home screen
@@ -207,6 +207,36 @@ def simulator(exe):
           f"a locked level starts: {g}")
 
 
+
+def a_level_asked_for_while_the_play_screen_goes(exe):
+    """A level started while the play screen fades out (Quit from the pause, Home from the
+    lose popup) gets a play screen of its own, not the one that is going."""
+    for way in ("quit", "home"):
+        live = Live(exe, Game(exe).docs)
+        live.start_level("add", 1)
+        if way == "quit":
+            live.tap("pause")
+            live.wait(600)
+        else:
+            live.wait(2000)
+            d = live.dump()
+            live.tap("bubble1")
+            for _ in range(5):
+                live.tap(f"slot{3 - correct_slot(d, 1)}")
+            live.wait(1200)
+        d = live.dump()
+        check(d["screen"]["popup"] == ("pause" if way == "quit" else "lose"), f"{way}: {d['screen']['popup']}")
+        live.tap("popup_right")
+        live.wait(30)
+        live.send("level add 2")
+        live.wait(WAVE_START + 300)
+        d = live.dump()
+        live.close()
+        s = d["screen"]
+        check(d["scene"] == "game" and d["globals"]["level_no"] == 2, f"{way}: {d['scene']}, {d['globals']['level_no']}")
+        check(s["popup"] is None and not s["paused"] and s["lives"] == 5 and s["levelActive"],
+              f"{way}: a fresh level 2 plays: {s}")
+
 def whole_loop(exe):
     """home, start, a category, level 1, the play screen, a win, "Quit", the level chooser."""
     game = Game(exe)
@@ -233,4 +263,5 @@ if __name__ == "__main__":
           ("thirteen categories", thirteen_categories), ("fresh levels", fresh_levels),
           ("an open late level starts at half speed", an_open_late_level_starts_at_half_speed),
           ("padlocks follow the category", padlocks_follow_the_category), ("simulator", simulator),
-          ("whole loop", whole_loop)])
+          ("whole loop", whole_loop),
+          ("a level asked for while the play screen goes", a_level_asked_for_while_the_play_screen_goes)])
