@@ -173,6 +173,12 @@ void Runtime::resume() {
 
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
     if (suspended_) return;
+    // Only the content area takes touches. What is drawn in the letterbox margins (a
+    // bubble risen past the top) is out of play: a touch that begins there reaches
+    // nothing to its end, while one that began inside is followed out to its end.
+    if (phase == TouchPhase::Began)
+        outsideTouch_ = !tapAnywhere_ && (x < 0 || y < 0 || x > contentWidth() || y > contentHeight());
+    if (outsideTouch_) return;
     DispatchScope scope;
     notice_.key = false;
     notice_.phase = phase;
@@ -336,11 +342,20 @@ void Runtime::injectKey(const std::string& name, bool down) {
     });
 }
 
-void Runtime::injectTap(const DisplayObject& obj) {
+void Runtime::injectTap(const DisplayObject& obj, TapReach reach) {
     const RectF b = obj.contentBounds();
-    const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    if (reach == TapReach::ContentArea) {
+        // A finger reaches only the content area: it taps the middle of the object's part
+        // there (a bubble still coming up from below, a corner button in a margin).
+        const float left = std::max(b.x, 0.f), right = std::min(b.x + b.w, contentWidth());
+        const float top = std::max(b.y, 0.f), bottom = std::min(b.y + b.h, contentHeight());
+        if (left < right && top < bottom) cx = (left + right) / 2, cy = (top + bottom) / 2;
+    }
+    tapAnywhere_ = reach == TapReach::Anywhere;
     injectTouch(TouchPhase::Began, cx, cy);
     injectTouch(TouchPhase::Ended, cx, cy);
+    tapAnywhere_ = false;
 }
 
 void Runtime::injectWheel(float contentX, float contentY, float notches) {

@@ -9,6 +9,11 @@
 // scroll views; enter-frame listeners; the pending scene change; then render (stage,
 // then alerts on top, then requested screenshots) and show the frame.
 //
+// Touches: only the content area (0..contentWidth × 0..contentHeight) takes them. A
+// touch that begins in the letterbox margins reaches nothing, no filter, alert, object or
+// listener, for its whole length; one that begins inside is followed out to its end.
+// (The keyboard's and the demo's presses of an object are no finger: see injectTap.)
+//
 // Suspension: from a suspend event to the next resume the app stands still, as it does
 // on a phone. Frames only take the backend's events: lifecycle events and quitting are
 // handled, touches and keys are dropped (a touch that was down is cancelled when the
@@ -101,8 +106,8 @@ public:
     // Runtime-level touch listeners get the touches no display object handled.
     ListenerId addTouchListener(DisplayObject::TouchFn fn) { return touches_.addListener(std::move(fn)); }
     bool removeTouchListener(ListenerId id) { return touches_.removeListener(id); }
-    // Input filters see every touch and key (F11 aside) before alerts, display objects
-    // and key listeners; one that returns true swallows the event.
+    // Input filters see every touch of the content area and every key (F11 aside) before
+    // alerts, display objects and key listeners; one that returns true swallows the event.
     ListenerId addInputFilter(InputFilterFn fn) { return filters_.add(std::move(fn)); }
     bool removeInputFilter(ListenerId id) { return filters_.remove(id); }
     // Work done every frame before timers (the audio and HTTP layers hook in here).
@@ -165,8 +170,12 @@ public:
     void injectTouch(TouchPhase phase, float contentX, float contentY);
     void injectKey(const std::string& name, bool down);
     void injectWheel(float contentX, float contentY, float notches);
-    // A touch that begins and ends at the centre of `obj` (as a finger tapping it).
-    void injectTap(const DisplayObject& obj);
+    // A touch that begins and ends at the centre of `obj`. As a finger (ContentArea) it
+    // taps the middle of the object's part inside the content area, and reaches nothing
+    // when none of it is there; a press that is no finger on the screen (the keyboard's,
+    // the demo's) reaches the object Anywhere it stands, the margins too.
+    enum class TapReach { ContentArea, Anywhere };
+    void injectTap(const DisplayObject& obj, TapReach reach = TapReach::ContentArea);
     void injectLifecycle(LifecycleType type);
 
 private:
@@ -199,6 +208,8 @@ private:
     bool suspended_ = false;
     int64_t suspendedAt_ = 0;  // app clock at the suspend event
     bool redraw_ = false;      // the window lost its picture while suspended
+    bool outsideTouch_ = false;  // the current touch began outside the content area
+    bool tapAnywhere_ = false;   // injectTap of a press that reaches the margins too
     bool idleTimer_ = true;  // the display may sleep until someone says otherwise
     std::vector<std::string> openedUrls_;
     std::vector<std::pair<std::string, ImageFormat>> screenshots_;

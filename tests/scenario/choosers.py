@@ -4,7 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import WAVE_START, Live, play_wave  # noqa: E402
+from live import WAVE_START, Live, correct_slot, play_wave  # noqa: E402
 from scenario import Game, check, main, obj, objects  # noqa: E402
 
 HOME = "wait 2700"              # the splash, the hand-over and the home screen
@@ -84,6 +84,13 @@ def release_off_a_bubble(exe):
     check(on["scene"] == "levels" and g["category_no"] == 2 and g["CurrentCategory"] == "sub"
           and g["speed_bubble"] == g["max_speed"] == 13000, f"chosen on release: {on['scene']}, {g}")
 
+
+
+def a_drag_across_a_suspension_settles(exe):
+    run = Game(exe).run([*CATEGORY, f"touch began 300 {GAP_Y}", f"touch moved 200 {GAP_Y}", "suspend", "resume",
+                         f"touch ended 200 {GAP_Y}", "wait 500", "dump d", "quit"])
+    d = run.dumps["d"]
+    check(obj(d, "category1")["x"] == 60 and d["screen"]["page"] == 1, f"the page at rest: {obj(d, 'category1')}")
 
 def thirteen_categories(exe):
     cats = [category(IDS[i % 6] if i < 6 else f"extra_{i + 1}", f"Extra\n{i + 1}") for i in range(13)]
@@ -200,6 +207,36 @@ def simulator(exe):
           f"a locked level starts: {g}")
 
 
+
+def a_level_asked_for_while_the_play_screen_goes(exe):
+    """A level started while the play screen fades out (Quit from the pause, Home from the
+    lose popup) gets a play screen of its own, not the one that is going."""
+    for way in ("quit", "home"):
+        live = Live(exe, Game(exe).docs)
+        live.start_level("add", 1)
+        if way == "quit":
+            live.tap("pause")
+            live.wait(600)
+        else:
+            live.wait(2000)
+            d = live.dump()
+            live.tap("bubble1")
+            for _ in range(5):
+                live.tap(f"slot{3 - correct_slot(d, 1)}")
+            live.wait(1200)
+        d = live.dump()
+        check(d["screen"]["popup"] == ("pause" if way == "quit" else "lose"), f"{way}: {d['screen']['popup']}")
+        live.tap("popup_right")
+        live.wait(30)
+        live.send("level add 2")
+        live.wait(WAVE_START + 300)
+        d = live.dump()
+        live.close()
+        s = d["screen"]
+        check(d["scene"] == "game" and d["globals"]["level_no"] == 2, f"{way}: {d['scene']}, {d['globals']['level_no']}")
+        check(s["popup"] is None and not s["paused"] and s["lives"] == 5 and s["levelActive"],
+              f"{way}: a fresh level 2 plays: {s}")
+
 def whole_loop(exe):
     """home, start, a category, level 1, the play screen, a win, "Quit", the level chooser."""
     game = Game(exe)
@@ -222,7 +259,9 @@ def whole_loop(exe):
 if __name__ == "__main__":
     EXE = sys.argv[1]
     main([("category chooser", category_chooser), ("release off a bubble", release_off_a_bubble),
+          ("a drag across a suspension settles", a_drag_across_a_suspension_settles),
           ("thirteen categories", thirteen_categories), ("fresh levels", fresh_levels),
           ("an open late level starts at half speed", an_open_late_level_starts_at_half_speed),
           ("padlocks follow the category", padlocks_follow_the_category), ("simulator", simulator),
-          ("whole loop", whole_loop)])
+          ("whole loop", whole_loop),
+          ("a level asked for while the play screen goes", a_level_asked_for_while_the_play_screen_goes)])

@@ -151,6 +151,18 @@ def leaving_removes_the_screen_and_its_swipes(exe):
           "the next visit builds it anew on page 1")
 
 
+
+def a_drag_across_a_suspension_settles(exe):
+    """The app going away in the middle of a drag cancels it, as a release where the finger
+    last was: 100 points to the left turn the page, and the pages come to rest at once,
+    whatever the finger does after the app comes back."""
+    run = game_with(exe, category("add", 10)).run(
+        [*GLOSSARY, "touch began 300 280", "touch moved 200 280", "suspend", "resume", "touch ended 200 280",
+         "wait 500", "dump d", "quit"])
+    d = run.dumps["d"]
+    check(d["screen"]["page"] == 2 and d["globals"]["Area_No"] == 2 and near(at(d, "cell13"), spot(13))
+          and obj(d, "cell1")["x"] < 0, f"page 2 at rest, page 1 gone: {at(d, 'cell1')}, {at(d, 'cell13')}")
+
 # --- the latest level start and its misses ------------------------------------
 
 def wait_for(live, cond, step=100, most=20000):
@@ -255,5 +267,6 @@ if __name__ == "__main__":
           ("few and many items", few_and_many_items),
           ("speech on a tap, and a long equation", speech_on_a_tap_and_a_long_equation),
           ("leaving removes the screen and its swipes", leaving_removes_the_screen_and_its_swipes),
+          ("a drag across a suspension settles", a_drag_across_a_suspension_settles),
           ("missed marks after a level", missed_marks_after_a_level),
           ("records without or with damaged marks", records_without_or_with_damaged_marks)])

@@ -52,6 +52,20 @@ def start_twice(exe):
     check(d["scene"] == "category" and len(shown) == 1, f"the category chooser shown once: {d['scene']}, {shown}")
 
 
+
+def one_button_at_a_time(exe):
+    """Once a button has asked for a screen, the others do nothing during the fade-out,
+    and they work again when home shows again."""
+    for first, second, scene, way_home in (("start", "stat", "category", "back"), ("stat", "start", "stat", "back"),
+                                           ("settings", "credits", "Settings", "medium"),
+                                           ("credits", "stat", "credit", "back"), ("start", "sound", "category", "back")):
+        run = Game(exe).run([HOME, f"tap {first}", "wait 100", f"tap {second}", "wait 1200", "dump d",
+                             f"tap {way_home}", "wait 1500", "tap stat", "wait 1200", "dump again", "quit"])
+        d, again = run.dumps["d"], run.dumps["again"]
+        check(d["scene"] == scene, f"{first}, then {second}: {d['scene']}")
+        check(d["gameData"]["isMute"] is False, f"{first}, then {second}: the sound as it was")
+        check(again["scene"] == "stat", f"home again after {first}: {again['scene']}")
+
 def credits_by_language(exe):
     es = Game(exe).run([HOME, "tap credits", "wait 400", "dump d", "quit"], "--lang", "es-ES").dumps["d"]
     check(obj(es, "credits")["alpha"] == 0, "no credits in Spanish")
@@ -90,4 +104,5 @@ def menu_bubbles(exe):
 
 if __name__ == "__main__":
     main([("layout", layout), ("sound toggle", sound_toggle), ("rate", rate), ("start twice", start_twice),
+          ("one button at a time", one_button_at_a_time),
           ("credits by language", credits_by_language), ("menu bubbles", menu_bubbles)])

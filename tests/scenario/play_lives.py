@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import Live, correct_slot, obj, screen  # noqa: E402
+from live import Live, correct_slot, obj, screen, wait_in_view  # noqa: E402
 from scenario import Game, check, main  # noqa: E402
 
 RISE = 13000  # easy, levels 1 to 6
@@ -148,8 +148,7 @@ def a_lost_attempts_pop_starts_nothing(exe):
     1000 ms after the replay."""
     live = Live(exe, Game(exe).docs)
     live.start_level("add", 1)
-    live.wait(2000)
-    d = live.dump()
+    d = wait_in_view(live, ["bubble2"])
     live.tap("bubble2")
     for _ in range(4):
         live.tap(f"slot{3 - correct_slot(d, 2)}")
@@ -220,6 +219,7 @@ def another_item_that_solves(exe):
     check("0 * x = 0" in texts, f"the wave carries 0 * x = 0: {texts}")
     b = texts.index("0 * x = 0") + 1
     other = next(k for k in range(1, 11) if k != screen(d)["waveItems"][b - 1])
+    wait_in_view(live, [f"bubble{b}"])
     live.tap(f"bubble{b}")
     live.tap(f"slot{other}")
     d = live.dump()

@@ -8,6 +8,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from scenario import Game, audio, check, main  # noqa: E402
 
+HOME = "wait 2700"  # the splash, the hand-over and the home screen
+
 
 def moving(dump):
     """Where each shown object stands, by name and order."""
@@ -66,6 +68,22 @@ def logs_stay_bounded(exe):
     check(ops[0]["time"] > 0 and ops[-1]["time"] > 2900000, "the latest entries are the ones kept")
 
 
+
+def touches_in_the_margins(exe):
+    """On a window taller than the content area, a bubble that has risen past the top is
+    drawn in the margin, where a touch reaches nothing; its part still inside takes one."""
+    game = Game(exe)
+    run = game.run([HOME, "level add 1", "wait 12400", "dump risen", "tap 255 -16", "dump margin",
+                    "tap 230 5", "dump inside", "quit"], "--screen", "960x800", "--seed", "3")
+    risen, margin, inside = (run.dumps[k] for k in ("risen", "margin", "inside"))
+    bubble = next(o for o in risen["objects"] if o["name"] == "bubble1")
+    check(risen["globals"]["_Y"] < bubble["y"] < 0 and abs(bubble["x"] - 255) < 1 and not risen["screen"]["bubbleDone"][0],
+          f"bubble 1 still rising, its centre in the top margin: {bubble}")
+    check(not margin["screen"]["selectionActive"], "a tap in the margin selects nothing")
+    check(inside["screen"]["selectionActive"] and inside["screen"]["selectedBubble"] == 1,
+          "a tap on its part inside the content area selects it")
+
 if __name__ == "__main__":
     main([("suspension", suspension), ("sleep passes real time", sleep_passes_real_time),
-          ("console in the dump", console_in_the_dump), ("logs stay bounded", logs_stay_bounded)])
+          ("console in the dump", console_in_the_dump), ("logs stay bounded", logs_stay_bounded),
+          ("touches in the margins", touches_in_the_margins)])

@@ -111,15 +111,21 @@ public:
 
     int64_t unixTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
 
+    // One frame takes at most kEventsPerFrame of SDL's events; the rest stay queued for
+    // the next frame, so that a flood of input cannot stall one.
     bool pollEvent(engine::PlatformEvent& out) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (taken_ < kEventsPerFrame && SDL_PollEvent(&e)) {
+            ++taken_;
             updateGeometry();
             // The window's pixels may be gone (uncovered, resized): the next frame is
             // presented even when it equals the last.
             if (e.type == SDL_WINDOWEVENT) canvas_->invalidate();
-            if (events_.translate(e, out)) return true;
+            const bool translated = events_.translate(e, out);
+            followPointer(e);
+            if (translated) return true;
         }
+        taken_ = 0;  // this frame's input is over
         return false;
     }
 
@@ -180,6 +186,19 @@ public:
     bool headless() const override { return false; }
 
 private:
+    // Without SDL's capture at every press (see createSdlBackend), a drag that leaves the
+    // window would stop following the pointer at its edge: the pointer is captured once
+    // it leaves during a press, and let go when the press ends.
+    void followPointer(const SDL_Event& e) {
+        const bool pressed = events_.mousePressed();
+        if (!captured_ && pressed && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
+        } else if (captured_ && !pressed) {
+            SDL_CaptureMouse(SDL_FALSE);
+            captured_ = false;
+        }
+    }
+
     void updateGeometry() {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -192,6 +211,8 @@ private:
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<engine::AudioDevice> audio_;
     EventTranslator events_;
+    int taken_ = 0;  // SDL events taken in the current frame
+    bool captured_ = false;  // the pointer, for a press that left the window
     Uint64 start_;
     const bool startedWithoutWindowManager_;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
@@ -207,6 +228,11 @@ std::unique_ptr<engine::Backend> createSdlBackend(const SdlBackendOptions& optio
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL would grab the pointer at every press and let it go at every release, each a
+    // round trip to the X server inside SDL_PollEvent: a burst of queued clicks would
+    // stall a frame. The backend captures the pointer itself, only for a press that
+    // leaves the window (followPointer).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // SDL's video start-up connects to the session bus (screen saver, input methods).
     // Without one, the D-Bus library would try to launch a bus daemon first and the
     // window would wait for it; the game needs none, so the attempt is left out. The

@@ -86,6 +86,12 @@ void EventTranslator::setGeometry(float pixelsPerPointX, float pixelsPerPointY, 
 bool EventTranslator::lifecycle(bool toBackground, engine::PlatformEvent& out) {
     if (toBackground == background_) return false;
     background_ = toBackground;
+    // Going away ends any press (the engine cancels its touch): a release may never come
+    // back to the window, and the next press begins a touch of its own.
+    if (toBackground) {
+        mouseDown_ = false;
+        finger_.reset();
+    }
     out = engine::PlatformEvent{};
     out.type = toBackground ? engine::PlatformEvent::Type::Suspend : engine::PlatformEvent::Type::Resume;
     return true;

@@ -32,9 +32,13 @@ std::string systemLanguage();
 // softpipe, swrast, "Software Rasterizer", ...).
 bool isSoftwareRasterizer(std::string_view glRendererName);
 
+// How many of SDL's events one frame takes at most (far more than a hand makes in a
+// frame); the rest wait for the next frame.
+inline constexpr int kEventsPerFrame = 256;
+
 // Keeps what the engine's events need beyond one SDL event: whether the app is in the
-// background (so Suspend and Resume come once per change), which pointer is down, and
-// how window coordinates map to drawable pixels.
+// background (so Suspend and Resume come once per change), which pointer is down (no
+// press outlasts a Suspend), and how window coordinates map to drawable pixels.
 class EventTranslator {
 public:
     // Drawable pixels per window coordinate (above 1 on high-DPI screens) and the
@@ -43,6 +47,9 @@ public:
 
     // The engine's event for an SDL event; false when the engine has no use for it.
     bool translate(const SDL_Event& e, engine::PlatformEvent& out);
+
+    // Whether the left mouse button is down in a touch.
+    bool mousePressed() const { return mouseDown_; }
 
 private:
     bool lifecycle(bool toBackground, engine::PlatformEvent& out);

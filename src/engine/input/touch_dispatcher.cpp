@@ -105,13 +105,21 @@ void TouchDispatcher::dispatchWheel(DisplayObject& root, float x, float y, float
 
 void TouchDispatcher::cancel(int64_t time) {
     if (!active_) return;
-    DisplayObject* f = focus_.get();
     active_ = false;
-    focus_.reset();
-    if (!f) return;
-    DispatchScope scope;
-    TouchEvent e{TouchPhase::Cancelled, lastX_, lastY_, xStart_, yStart_, 1, time, f, this};
-    f->dispatchTouch(e);
+    DisplayObject* f = focus_.get();
+    if (!f) {
+        focus_.reset();
+        return;
+    }
+    // The focused object hears the cancel while it still holds the focus: a listener
+    // that finishes only a touch focused on it (a pager) must see that this one is its.
+    {
+        DispatchScope scope;
+        TouchEvent e{TouchPhase::Cancelled, lastX_, lastY_, xStart_, yStart_, 1, time, f, this};
+        f->dispatchTouch(e);
+    }
+    // A listener may have begun a new touch meanwhile; that one keeps its own focus.
+    if (!active_) focus_.reset();
 }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ public:
 
     void setFocus(DisplayObject* obj) { focus_ = obj; }
     DisplayObject* focus() const { return focus_.get(); }
-    // Ends the current touch: the focused object gets a cancelled event.
+    // Ends the current touch: the focused object gets a cancelled event, as the holder
+    // of the focus, which is released afterwards.
     void cancel(int64_t time);
     bool touching() const { return active_; }
 

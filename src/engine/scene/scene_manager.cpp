@@ -113,6 +113,12 @@ void SceneManager::apply(const Request& r, int64_t now) {
         rebuildCurrent();
         return;
     }
+    // A scene whose removal is still to come is not shown again: it goes first, and a
+    // fresh one is made in its place.
+    if (auto it = std::find(removals_.begin(), removals_.end(), r.name); it != removals_.end()) {
+        removals_.erase(it);
+        destroyNow(r.name);
+    }
     const std::string from = current_;
     if (Scene* old = getScene(from)) old->hide(Phase::Will);
     Entry& e = scenes_.at(r.name);

@@ -11,7 +11,9 @@
 // Going to the current scene (or reloadCurrent) rebuilds it at once, without an effect:
 //   old.hide(Will) → old.hide(Did) → old.destroy → fresh create → show(Will) → show(Did)
 // A request made while a change is applied or a fade runs waits until that change is
-// complete (the latest request wins).
+// complete (the latest request wins). A scene whose removal was asked for is never shown
+// again: a request for its name that comes before the removal has taken effect (during
+// the fade that hides it, say) destroys it first and makes a fresh one.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -99,7 +99,7 @@ void HomeScreen::create() {
     for (engine::Image* face : {&voice, &mute}) {
         face->x = left, face->y = bottom;
         face->addTapListener([this](engine::TapEvent&) {
-            toggleSound();
+            if (!leaving_) toggleSound();
             return true;
         });
     }
@@ -129,21 +129,20 @@ void HomeScreen::create() {
     help.name = "help";
     help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
     help.addTapListener([this](engine::TapEvent&) {
-        // A second tap while the view fades out would show the page twice.
-        if (!leavingForHelp_) leaveFor("help", 200);
-        leavingForHelp_ = true;
+        leaveFor("help", 200);
         return true;
     });
     help_ = help;
 
     const float mid = static_cast<float>(_W / 2), step = kBubbleSize + kBubbleGap;
     start_ = bubbleButton("start", "start", mid - step, [this] {
+        if (leaving_) return;
         if (auto* b = start_.get()) b->setEnabled(false);
         leaveFor("category", 500, true);
     }, startLabel_);
     stat_ = bubbleButton("stat", "stat", mid, [this] { leaveFor("stat", 500); }, statLabel_);
-    rate_ = bubbleButton("rate", "rate", mid + step, [] {
-        if (!Ratings_Url.empty()) platform().runtime.openUrl(Ratings_Url);
+    rate_ = bubbleButton("rate", "rate", mid + step, [this] {
+        if (!leaving_ && !Ratings_Url.empty()) platform().runtime.openUrl(Ratings_Url);
     }, rateLabel_);
 
     // 6.
@@ -193,6 +192,8 @@ void HomeScreen::toggleSound() {
 }
 
 void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
+    if (leaving_) return;
+    leaving_ = true;
     fadeOutThenGo(view(), ms, scene, 20, [this, reenableStart] {
         if (reenableStart)
             if (auto* b = start_.get()) b->setEnabled(true);
@@ -201,8 +202,8 @@ void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
 
 void HomeScreen::show(engine::Phase phase) {
     if (auto* root = globalGroup.get()) root->insert(view());
+    if (phase == engine::Phase::Will) leaving_ = false;
     if (phase != engine::Phase::Did) return;
-    leavingForHelp_ = false;
     gAnalytics::track("Home");
     platform().audio.pause(natureMusicChannel);
     fadeIn(view(), 500);

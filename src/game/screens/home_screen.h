@@ -28,7 +28,8 @@ private:
                                      engine::Handle<engine::Text>& label);
     void showSoundFace();
     void toggleSound();
-    // Fades the view out over `ms`, then asks for `scene` with a 20 ms fade.
+    // Fades the view out over `ms`, then asks for `scene` with a 20 ms fade. From then on
+    // until home shows again, no button of the screen does anything.
     void leaveFor(const char* scene, int64_t ms, bool reenableStart = false);
     void idleStep(int n);
 
@@ -36,7 +37,7 @@ private:
     engine::Handle<engine::PushButton> start_, stat_, rate_;
     engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
     float cornerRestY_ = 0;  // the corner buttons' height before their bob
-    bool leavingForHelp_ = false;  // the help button was tapped in this showing
+    bool leaving_ = false;   // a button has asked for another screen in this showing
     engine::TimerId idleDelay_ = 0, idleTimer_ = 0;
 };
 

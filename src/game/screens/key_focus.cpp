@@ -191,7 +191,7 @@ engine::DisplayObject* move(const std::vector<engine::DisplayObject*>& targets, 
 bool press(const std::vector<engine::DisplayObject*>& targets) {
     engine::DisplayObject* o = current(targets);
     if (!o || !state().rt) return false;
-    state().rt->injectTap(*o);
+    state().rt->injectTap(*o, engine::Runtime::TapReach::Anywhere);
     return true;
 }
 

@@ -78,7 +78,7 @@ bool tap(const std::string& name) {
     engine::DisplayObject* o = s.rt->findByName(name);
     if (!keyFocus::isShown(o)) return false;
     s.injecting = true;
-    s.rt->injectTap(*o);
+    s.rt->injectTap(*o, engine::Runtime::TapReach::Anywhere);
     s.injecting = false;
     return true;
 }

@@ -68,13 +68,29 @@ def correct_slot(d, bubble):
     return item
 
 
+def in_view(d, name, height=320):
+    """Whether some of the object stands in the content area, where a finger can reach it."""
+    o = next(o for o in d["objects"] if o["name"] == name)
+    return o["y"] - o["height"] / 2 < height and o["y"] + o["height"] / 2 > 0
+
+
+def wait_in_view(live, names, step=50):
+    """Waits until every named object (bubbles coming up from below) can be tapped, and
+    returns the dump that shows it."""
+    d = live.dump()
+    while not all(in_view(d, n) for n in names):
+        live.wait(step)
+        d = live.dump()
+    return d
+
+
 def play_wave(live, settle=None):
-    """Answers every bubble of the current wave right, once the last one has set off, and
-    returns the dump taken just before the taps."""
+    """Answers every bubble of the current wave right, once the last one has set off and
+    come into view, and returns the dump taken just before the taps."""
     d = live.dump()
     b = screen(d)["bubblesPerWave"]
     live.wait(settle if settle is not None else (3000 if b == 2 else 3200))
-    d = live.dump()
+    d = wait_in_view(live, [f"bubble{i}" for i in range(1, b + 1)])
     for i in range(1, b + 1):
         live.tap(f"bubble{i}")
         live.tap(f"slot{correct_slot(d, i)}")

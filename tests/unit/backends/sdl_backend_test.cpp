@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_factory.h"
 #include "core/console.h"
 
@@ -125,6 +126,31 @@ TEST_F(SdlBackendTest, QueuedEventsArriveTranslatedThenTheQueueIsEmpty) {
     ASSERT_TRUE(b->pollEvent(e));
     EXPECT_EQ(e.type, engine::PlatformEvent::Type::Quit);
     EXPECT_FALSE(b->pollEvent(e));
+}
+
+// A flood of input is spread over frames: one frame's polling takes a bounded number of
+// SDL's events (those the engine has no use for count too), the rest come in the next.
+TEST_F(SdlBackendTest, OneFrameTakesABoundedNumberOfEvents) {
+    auto b = open();
+    ASSERT_NE(b, nullptr);
+    const int bound = backends::sdl::kEventsPerFrame;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;  // no button down: nothing for the engine
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    for (int i = 0; i < 2 * bound; ++i) ASSERT_EQ(SDL_PushEvent(&key), 1);
+    const auto frame = [&b] {
+        int keys = 0;
+        engine::PlatformEvent e;
+        while (b->pollEvent(e)) keys += e.type == engine::PlatformEvent::Type::Key;
+        return keys;
+    };
+    EXPECT_EQ(frame(), bound - 10);
+    EXPECT_EQ(frame(), bound);
+    EXPECT_EQ(frame(), 10);
+    EXPECT_EQ(frame(), 0);
 }
 
 TEST_F(SdlBackendTest, TheClockStartsAtTheBackendAndWaitUntilReachesItsTime) {

@@ -117,6 +117,27 @@ TEST_F(TouchTest, TheFocusedObjectGetsTheRestOfTheTouchWherever) {
     EXPECT_EQ(log, (std::vector<std::string>{"r:began", "r:moved", "r:ended", "other:began"}));
 }
 
+// A cancel from outside the touch (the app going away, an alert) reaches the focused
+// object while it still holds the focus, so that a listener that acts only on its own
+// touch (a pager checking the focus) finishes it; the focus is gone afterwards.
+TEST_F(TouchTest, ACancelReachesTheFocusedObjectWhileItHoldsTheFocus) {
+    auto& r = target("r", 100, 100, 50, 50, false);
+    r.addTouchListener([this](TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) e.setFocus(e.target);
+        if (e.phase == TouchPhase::Cancelled)
+            log.push_back(e.dispatcher && e.dispatcher->focus() == e.target ? "focused" : "not focused");
+        return true;
+    });
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 300, 200);
+    h.rt.touches().cancel(h.rt.now());
+    EXPECT_EQ(log, (std::vector<std::string>{"r:began", "r:moved", "r:cancelled", "focused"}));
+    EXPECT_EQ(h.rt.touches().focus(), nullptr);
+    EXPECT_FALSE(h.rt.touches().touching());
+    touch(TouchPhase::Ended, 300, 200);  // the cancelled touch is over: its end reaches nothing
+    EXPECT_EQ(log.size(), 4u);
+}
+
 TEST_F(TouchTest, RemovingTheFocusedObjectClearsTheFocus) {
     auto& r = target("r", 100, 100, 50, 50, false);
     target("below", 100, 100, 200, 200);
@@ -223,12 +244,74 @@ TEST_F(TouchTest, BackendTouchesAreMappedFromWindowPixels) {
     PlatformEvent ev;
     ev.type = PlatformEvent::Type::Touch;
     ev.phase = TouchPhase::Began;
+    ev.x = 480, ev.y = 120;
+    h.backend.events.push_back(ev);
+    ev.phase = TouchPhase::Ended;
     ev.x = 480, ev.y = 40;  // in the top margin
     h.backend.events.push_back(ev);
     h.step();
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_FLOAT_EQ(seen[0].x, 240);
-    EXPECT_FLOAT_EQ(seen[0].y, -20);
+    EXPECT_FLOAT_EQ(seen[0].y, 20);
+    EXPECT_FLOAT_EQ(seen[1].y, -20);
+}
+
+// Only the content area takes touches: one that begins in a letterbox margin reaches
+// nothing drawn there, for its whole length; one that begins inside is followed out into
+// the margins to its end.
+TEST_F(TouchTest, ATouchThatBeginsOutsideTheContentAreaReachesNothing) {
+    auto& wide = target("wide", 240, 160, 700, 500);  // reaches into every margin
+    wide.addTouchListener([](TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) e.setFocus(e.target);
+        return true;
+    });
+    int taps = 0;
+    wide.addTapListener([&](TapEvent&) { return ++taps, true; });
+    const PointF outside[] = {{-0.5f, 100}, {100, -1}, {480.5f, 300}, {5, 321}};
+    for (const PointF p : outside) {
+        touch(TouchPhase::Began, p.x, p.y);
+        touch(TouchPhase::Moved, 240, 160);
+        touch(TouchPhase::Ended, p.x, p.y);
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(taps, 0);
+    const PointF edges[] = {{0, 0}, {480, 320}};
+    for (const PointF p : edges) h.tap(p.x, p.y);
+    touch(TouchPhase::Began, 470, 160);
+    touch(TouchPhase::Moved, 520, 160);
+    touch(TouchPhase::Ended, 475, -30);
+    EXPECT_EQ(log, (std::vector<std::string>{"wide:began", "wide:ended", "wide:began", "wide:ended", "wide:began",
+                                             "wide:moved", "wide:ended"}));
+    EXPECT_EQ(taps, 2);
+}
+
+// A tap on an object by name: as a finger, on its part inside the content area, and on
+// nothing when all of it stands in a margin; the keyboard's and the demo's presses reach
+// it wherever it stands.
+TEST_F(TouchTest, ATapOnAnObjectReachesItsPartInsideTheContentArea) {
+    struct Case {
+        const char* what;
+        float x, y;
+        Runtime::TapReach reach;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"centre inside", 240, 160, Runtime::TapReach::ContentArea, true},
+        {"centre beyond the left edge", -10, 160, Runtime::TapReach::ContentArea, true},
+        {"centre below the bottom", 240, 335, Runtime::TapReach::ContentArea, true},
+        {"all of it in the top margin", 240, -25, Runtime::TapReach::ContentArea, false},
+        {"all of it in the right margin, pressed by a key", 510, 160, Runtime::TapReach::Anywhere, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto& r = target("r", c.x, c.y, 40, 40);  // reaches 20 points each way
+        h.rt.injectTap(r);
+        if (c.reach == Runtime::TapReach::Anywhere) h.rt.injectTap(r, c.reach);
+        EXPECT_EQ(log, c.reached ? (std::vector<std::string>{"r:began", "r:ended"}) : std::vector<std::string>{})
+            << (c.reach == Runtime::TapReach::Anywhere ? "the first, as a finger, reaches nothing" : "");
+        r.removeSelf();
+    }
 }
 
 }  // namespace

@@ -28,10 +28,13 @@ public:
         if (p == Phase::Will) stage_.insert(view());
         if (onShow) onShow(p);
     }
-    void hide(Phase p) override { say(p == Phase::Will ? "hide.will" : "hide.did"); }
+    void hide(Phase p) override {
+        say(p == Phase::Will ? "hide.will" : "hide.did");
+        if (onHide) onHide(p);
+    }
     void destroy() override { say("destroy"); }
     int instance() const { return instance_; }
-    std::function<void(Phase)> onShow;
+    std::function<void(Phase)> onShow, onHide;
 
 private:
     void say(const std::string& what) { log_.push_back(name() + "." + what); }
@@ -180,6 +183,42 @@ TEST_F(SceneTest, AShowHandlerMayRemoveThePreviousSceneAndAskForAnother) {
     EXPECT_EQ(take(), (Log{"game.hide.will", "menu.show.will", "game.hide.did", "menu.show.did", "game.destroy"}));
     h.step();
     EXPECT_EQ(scenes().currentName(), "help");
+}
+
+// A scene being removed is never shown again: asked for while it fades out, it is
+// destroyed when the fade ends and made afresh.
+TEST_F(SceneTest, ASceneAskedForDuringItsRemovalIsMadeAfresh) {
+    for (const bool removedOnHide : {false, true}) {
+        SCOPED_TRACE(removedOnHide ? "removed by its own hide handler" : "removed before the change");
+        scenes().gotoScene("menu");
+        h.step();
+        scenes().gotoScene("game");
+        h.step();
+        LoggingScene* old = scene("game");
+        if (removedOnHide) {
+            old->onHide = [this](Phase p) {
+                if (p == Phase::Did) scenes().removeScene("game");
+            };
+        } else {
+            scenes().removeScene("game");
+        }
+        scenes().gotoScene("menu", Effect::Fade, 200);
+        h.step();
+        take();
+        scenes().gotoScene("game");  // during the fade
+        h.run(200);
+        h.step();
+        EXPECT_EQ(take(), (Log{"game.hide.did", "menu.show.did", "game.destroy", "menu.hide.will", "game.create",
+                               "game.show.will", "menu.hide.did", "game.show.did"}));
+        ASSERT_NE(scene("game"), nullptr);
+        EXPECT_EQ(scene("game")->instance(), made);
+        EXPECT_EQ(scenes().currentName(), "game");
+        scenes().gotoScene("menu");  // and the fresh one stays until it is itself removed
+        h.step();
+        EXPECT_TRUE(scenes().sceneExists("game"));
+        scenes().removeScene("game");
+        take();
+    }
 }
 
 TEST_F(SceneTest, UnknownScenesAreIgnored) {
