@@ -173,24 +173,24 @@ void Runtime::resume() {
 
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
     if (suspended_) return;
-    // Only the content area takes touches. What is drawn in the letterbox margins (a
-    // bubble risen past the top) is out of play: a touch that begins there reaches
-    // nothing to its end, while one that began inside is followed out to its end.
+    // Only the content area is in play. What is drawn in the letterbox margins (a bubble
+    // risen past the top) takes no touch: one that begins there reaches only the controls
+    // pinned to the screen's edges (the corner buttons), to its end, while one that began
+    // inside is followed out to its end.
     if (phase == TouchPhase::Began)
         outsideTouch_ = !tapAnywhere_ && (x < 0 || y < 0 || x > contentWidth() || y > contentHeight());
-    if (outsideTouch_) return;
     DispatchScope scope;
     notice_.key = false;
     notice_.phase = phase;
     notice_.keyName.clear();
     if (filters_.dispatch(notice_)) return;
     if (topAlert()) {
-        touches_.dispatch(*alerts_, phase, x, y, now());
+        touches_.dispatch(*alerts_, phase, x, y, now(), outsideTouch_);
         return;
     }
     // No new touch while scenes cross-fade; one already down carries on.
     if (phase == TouchPhase::Began && scenes_->isFading()) return;
-    touches_.dispatch(*stage_, phase, x, y, now());
+    touches_.dispatch(*stage_, phase, x, y, now(), outsideTouch_);
 }
 
 void Runtime::dispatchKey(const std::string& name, bool down) {

@@ -9,9 +9,10 @@
 // scroll views; enter-frame listeners; the pending scene change; then render (stage,
 // then alerts on top, then requested screenshots) and show the frame.
 //
-// Touches: only the content area (0..contentWidth × 0..contentHeight) takes them. A
-// touch that begins in the letterbox margins reaches nothing, no filter, alert, object or
-// listener, for its whole length; one that begins inside is followed out to its end.
+// Touches: only the content area (0..contentWidth × 0..contentHeight) is in play. A
+// touch that begins in the letterbox margins reaches, for its whole length, the input
+// filters and only those objects pinned to the screen's edges (the corner buttons), no
+// other object and no touch listener; one that begins inside is followed out to its end.
 // (The keyboard's and the demo's presses of an object are no finger: see injectTap.)
 //
 // Suspension: from a suspend event to the next resume the app stands still, as it does
@@ -106,7 +107,7 @@ public:
     // Runtime-level touch listeners get the touches no display object handled.
     ListenerId addTouchListener(DisplayObject::TouchFn fn) { return touches_.addListener(std::move(fn)); }
     bool removeTouchListener(ListenerId id) { return touches_.removeListener(id); }
-    // Input filters see every touch of the content area and every key (F11 aside) before
+    // Input filters see every touch and every key (F11 aside) before
     // alerts, display objects and key listeners; one that returns true swallows the event.
     ListenerId addInputFilter(InputFilterFn fn) { return filters_.add(std::move(fn)); }
     bool removeInputFilter(ListenerId id) { return filters_.remove(id); }

@@ -82,6 +82,11 @@ def touches_in_the_margins(exe):
     check(not margin["screen"]["selectionActive"], "a tap in the margin selects nothing")
     check(inside["screen"]["selectionActive"] and inside["screen"]["selectedBubble"] == 1,
           "a tap on its part inside the content area selects it")
+    # On a very wide window the corner buttons stand wholly in the margins, and still work.
+    run = Game(exe).run([HOME, "dump home", "tap settings", "wait 600", "dump settings", "quit"], "--screen", "2560x1080")
+    button = next(o for o in run.dumps["home"]["objects"] if o["name"] == "settings")
+    check(button["x"] - button["width"] / 2 > 480, f"the settings button stands in the right margin: {button}")
+    check(run.dumps["settings"]["scene"] == "Settings", f"and takes the tap: {run.dumps['settings']['scene']}")
 
 if __name__ == "__main__":
     main([("suspension", suspension), ("sleep passes real time", sleep_passes_real_time),

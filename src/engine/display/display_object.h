@@ -36,6 +36,10 @@ public:
     float alpha = 1;
     bool isVisible = true;
     bool isHitTestable = false;  // takes touches even while invisible or fully transparent
+    // Placed by the visible screen's edges (a corner button), so that on a screen of
+    // another shape than the content area it may stand in the letterbox margins: it, and
+    // all in it, also takes the touches that begin there, which reach nothing else.
+    bool pinnedToScreenEdge = false;
 
     Group* parent() const { return parent_; }
 

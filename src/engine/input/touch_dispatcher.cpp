@@ -14,7 +14,7 @@ void TouchEvent::setFocus(DisplayObject* obj) const {
 TouchDispatcher::TouchDispatcher() { scratch_.reserve(32); }
 
 void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want,
-                              Candidates& out) {
+                              Candidates& out, bool pinned) {
     if ((!obj.isVisible || obj.alpha <= 0) && !obj.isHitTestable) return;
     const Affine m = parentToContent * obj.localTransform();
     const auto inv = m.inverse();
@@ -23,17 +23,19 @@ void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent,
     if (Group* g = obj.asGroup()) {
         const auto clip = g->clipRect();
         if (clip && !contains(*clip, local)) return;
-        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, want, out);
+        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, want, out, pinned || obj.pinnedToScreenEdge);
     }
+    if (inMargins_ && want != Want::Wheel && !pinned && !obj.pinnedToScreenEdge) return;
     const bool listens = want == Want::Tap     ? obj.hasTapListener()
                          : want == Want::Wheel ? obj.hasWheelListener()
                                                : obj.hasTouchListener();
     if (listens && obj.hitLocal(local)) out.emplace_back(obj);
 }
 
-void TouchDispatcher::dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time) {
+void TouchDispatcher::dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time, bool inMargins) {
     if (phase == TouchPhase::Began) {
         active_ = true;
+        inMargins_ = inMargins;
         xStart_ = x, yStart_ = y, maxMove_ = 0;
         focus_.reset();
     } else if (!active_) {
@@ -47,7 +49,7 @@ void TouchDispatcher::dispatch(DisplayObject& root, TouchPhase phase, float x, f
     ++depth_;
     DispatchScope scope;
     TouchEvent e{phase, x, y, xStart_, yStart_, 1, time, nullptr, this};
-    if (!deliver(root, e, scratch)) {
+    if (!deliver(root, e, scratch) && !inMargins_) {
         e.target = nullptr;
         listeners_.dispatch(e);
     }

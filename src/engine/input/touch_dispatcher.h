@@ -18,8 +18,10 @@ class TouchDispatcher {
 public:
     TouchDispatcher();
 
-    // One touch event at content coordinates, for the tree under `root`.
-    void dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time);
+    // One touch event at content coordinates, for the tree under `root`. A touch that
+    // began in the letterbox margins (`inMargins`, read at its Began) reaches only objects
+    // pinned to the screen's edges, and no touch listener of the dispatcher.
+    void dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time, bool inMargins = false);
 
     // One turn of the mouse wheel at content coordinates: to the front-most object under
     // it with a wheel listener (then the next, while listeners return false). Touch
@@ -39,13 +41,16 @@ public:
 private:
     using Candidates = std::vector<Handle<DisplayObject>>;
     enum class Want { Touch, Tap, Wheel };
-    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want, Candidates& out);
+    // `pinned`: an ancestor of `obj` is pinned to the screen's edges.
+    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want, Candidates& out,
+                 bool pinned = false);
     bool deliver(DisplayObject& root, TouchEvent& e, Candidates& scratch);
     void deliverTap(DisplayObject& root, float x, float y, Candidates& scratch);
 
     ListenerList<DisplayObject::TouchFn> listeners_;
     Handle<DisplayObject> focus_;
     bool active_ = false;
+    bool inMargins_ = false;  // the current touch began in the letterbox margins
     float xStart_ = 0, yStart_ = 0, lastX_ = 0, lastY_ = 0, maxMove_ = 0;
     Candidates scratch_;
     int depth_ = 0;

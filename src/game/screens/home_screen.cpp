@@ -91,6 +91,7 @@ void HomeScreen::create() {
 
     auto& sound = v.create<engine::Group>();
     sound.name = "sound";
+    sound.pinnedToScreenEdge = true;
     auto& voice = sound.create<engine::Image>(gfx, imagePath("voice.png"), kCornerSize, kCornerSize);
     voice.name = "voice";
     auto& mute = sound.create<engine::Image>(gfx, imagePath("mute.png"), kCornerSize, kCornerSize);
@@ -108,6 +109,7 @@ void HomeScreen::create() {
     auto& settings = v.create<engine::Image>(gfx, imagePath("setting.png"), kCornerSize, kCornerSize);
     settings.name = "settings";
     settings.x = right, settings.y = bottom;
+    settings.pinnedToScreenEdge = true;
     settings.addTapListener([this](engine::TapEvent&) {
         leaveFor("Settings", 200);
         return true;
@@ -117,6 +119,7 @@ void HomeScreen::create() {
     auto& credits = v.create<engine::Image>(gfx, imagePath("i.png"), kCornerSize, kCornerSize);
     credits.name = "credits";
     credits.x = cornerRightX(kCornerSize, 1, kCornerMargin), credits.y = bottom;
+    credits.pinnedToScreenEdge = true;
     // Credits are offered in English only; transparent, the button takes no taps.
     if (deviceLang != "en") credits.alpha = 0;
     credits.addTapListener([this](engine::TapEvent&) {
@@ -128,6 +131,7 @@ void HomeScreen::create() {
     auto& help = v.create<engine::Image>(gfx, imagePath("help.png"), kHelpSize, kHelpSize);
     help.name = "help";
     help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
+    help.pinnedToScreenEdge = true;
     help.addTapListener([this](engine::TapEvent&) {
         leaveFor("help", 200);
         return true;

@@ -285,6 +285,23 @@ TEST_F(TouchTest, ATouchThatBeginsOutsideTheContentAreaReachesNothing) {
     EXPECT_EQ(taps, 2);
 }
 
+// Controls pinned to the screen's edges stand in the margins on screens of another shape
+// than the content area: a touch that begins there reaches them (and what they hold), and
+// still nothing else, not even the runtime's touch listeners.
+TEST_F(TouchTest, ATouchInTheMarginsReachesOnlyWhatIsPinnedToTheScreensEdges) {
+    auto& corner = h.rt.stage().create<Group>();
+    corner.pinnedToScreenEdge = true;
+    target("button", 500, 300, 40, 40, true, &corner);
+    target("edge", 500, 200, 40, 40).pinnedToScreenEdge = true;
+    target("bubble", 500, 100, 40, 40);  // risen or drifted into the margin
+    int taps = 0;
+    h.rt.stage().child(h.rt.stage().numChildren() - 1).addTapListener([&](TapEvent&) { return ++taps, true; });
+    h.rt.addTouchListener([this](TouchEvent&) { return log.push_back("runtime"), true; });
+    for (const float y : {300.f, 200.f, 100.f}) h.tap(505, y);
+    EXPECT_EQ(log, (std::vector<std::string>{"button:began", "button:ended", "edge:began", "edge:ended"}));
+    EXPECT_EQ(taps, 0);
+}
+
 // A tap on an object by name: as a finger, on its part inside the content area, and on
 // nothing when all of it stands in a margin; the keyboard's and the demo's presses reach
 // it wherever it stands.
