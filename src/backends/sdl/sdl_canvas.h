@@ -16,38 +16,11 @@
 
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_raster.h"
+#include "backends/sdl/sdl_stretch.h"
+#include "backends/sdl/sdl_texture.h"
 #include "engine/render/canvas.h"
 
 namespace backends::sdl {
-
-class SdlTexture;
-
-// Bilinear scaling of 32-bit pixels as SDL's linear stretch does it, bit for bit, but able
-// to make any part of the scaled image alone, so that a part drawn again (or a copy that
-// keeps only what the window shows) has the very pixels SDL gives the whole.
-//
-// Along each axis the scaled pixel i samples the source at x0 + i * step in 16.16 fixed
-// point (step = n / scaled, x0 half a step less half a pixel); a sample before the first
-// pixel takes the first, one beyond the last pair takes the last; fractions have 7 bits,
-// rows are mixed first and kept to 14 bits, then columns, rounding down.
-struct StretchSamples {
-    std::vector<int> index;       // the first source pixel of the pair
-    std::vector<uint32_t> frac;   // the weight of the second, 0..128 (0 at the edges)
-    std::vector<uint8_t> paired;  // 0: the first pixel alone (the edges)
-};
-class Stretcher {
-public:
-    void run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part, uint8_t* out,
-             int outPitch);
-    // Room for parts up to w x h pixels (the target's size), so that no frame allocates.
-    void reserve(int w, int h);
-
-private:
-    StretchSamples across_, down_;
-    std::vector<uint16_t> mixed_;
-    std::vector<int> left_, right_;
-    std::vector<uint32_t> weights_;
-};
 
 class SdlCanvas final : public engine::Canvas {
 public:
@@ -88,19 +61,6 @@ public:
     void setCheckRedraw(bool on) { checkRedraw_ = on; }
     long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
-
-    // Shared with the textures so that one outliving its canvas does not free into a
-    // destroyed renderer (destroying the renderer already freed it).
-    struct Owner {
-        SDL_Renderer* renderer;
-        // Image files were read (and their decoding buffers freed) during this frame.
-        bool loaded = false;
-        // Frames ended so far, and the textures that can read their pixels from their
-        // image file again: one not drawn for a while lets go of its pixels.
-        uint64_t frames = 0;
-        uint64_t shownFrame = 0;  // the frame the window shows (drawn, or equal to the last)
-        std::vector<SdlTexture*> reloadable;
-    };
 
 private:
     // One drawing call of a frame, kept until the frame ends: a frame whose calls all
@@ -175,7 +135,7 @@ private:
     bool drawFilteredThroughStaging(const Texels& tex, const engine::RectF& src, const engine::Quad& dst,
                                     SDL_Color tint);
 
-    std::shared_ptr<Owner> owner_;
+    std::shared_ptr<TextureOwner> owner_;
     SDL_Surface* surface_;
     FontLibrary fonts_;
     Stretcher stretcher_;  // its buffers kept from frame to frame
