@@ -1,6 +1,6 @@
-// The rasteriser's entry (sdl_raster.h): the target's and the texels' forms, a quad's
-// pixel bounds, the setup of a quad for the row loop (sdl_raster_rows.h) and the choice of
-// the way that fills it (sdl_raster_plain.cpp, sdl_raster_sse2.cpp, sdl_raster_avx2.cpp).
+// The rasteriser's entry (sdl_raster.h): the target's and the texels' forms, the setup
+// of a quad for the row loop (sdl_raster_rows.h) and the choice of the way that fills it
+// (sdl_raster_plain.cpp, sdl_raster_sse2.cpp, sdl_raster_avx2.cpp).
 #include "backends/sdl/sdl_raster.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_raster_rows.h"
+#include "engine/render/pixel_rect.h"
 
 namespace backends::sdl {
 
@@ -81,23 +82,6 @@ bool premultipliedCopy(SDL_Surface* surface, uint32_t* out) {
     return true;
 }
 
-std::optional<RectI> quadPixelBounds(const engine::Quad& dst, const RectI& limit) {
-    double x0 = dst.p[0].x, x1 = x0, y0 = dst.p[0].y, y1 = y0;
-    for (const PointF& p : dst.p) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-        x0 = std::min<double>(x0, p.x), x1 = std::max<double>(x1, p.x);
-        y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
-    }
-    // A pixel more on each side for the anti-aliased edge.
-    const double left = std::max<double>(std::floor(x0) - 1, limit.x);
-    const double top = std::max<double>(std::floor(y0) - 1, limit.y);
-    const double right = std::min<double>(std::ceil(x1) + 1, static_cast<double>(limit.x) + limit.w);
-    const double bottom = std::min<double>(std::ceil(y1) + 1, static_cast<double>(limit.y) + limit.h);
-    if (!(right > left && bottom > top)) return std::nullopt;
-    return RectI{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                 static_cast<int>(bottom - top)};
-}
-
 bool rasterWayAvailable(RasterWay way) {
     switch (way) {
         case RasterWay::Scalar:
@@ -159,7 +143,7 @@ bool drawTexturedQuad(const Texels& tex, const engine::RectF& src, const engine:
     const int x1 = std::min(target.area.x + target.area.w, clip.x + clip.w);
     const int y1 = std::min(target.area.y + target.area.h, clip.y + clip.h);
     if (x1 <= x0 || y1 <= y0) return true;
-    const std::optional<RectI> area = quadPixelBounds(dst, RectI{x0, y0, x1 - x0, y1 - y0});
+    const std::optional<RectI> area = engine::quadPixelBounds(dst, RectI{x0, y0, x1 - x0, y1 - y0});
     if (!area) return true;
 
     QuadSetup q{};
