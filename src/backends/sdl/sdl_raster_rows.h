@@ -170,12 +170,15 @@ struct Sample {
 
 // Each way's filling of the quad's pixels inside `area`, by column when `upright` is
 // given (an upright quad), else pixel by pixel.
-void fillPlain(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area, const Columns* upright);
+void fillPlain(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area,
+               const Columns* upright);
 #if defined(FROTHWELL_SSE2_RASTER)
-void fillSse2(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area, const Columns* upright);
+void fillSse2(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area,
+              const Columns* upright);
 #endif
 #if defined(FROTHWELL_AVX2_RASTER)
-void fillAvx2(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area, const Columns* upright);
+void fillAvx2(const QuadSetup& q, const Texels& tex, const RasterTarget& target, const RectI& area,
+              const Columns* upright);
 #endif
 
 namespace {

@@ -98,7 +98,8 @@ struct Sse2Way {
             const __m128i all = _mm_or_si128(upper, lower);
             if (_mm_cvtsi128_si32(_mm_or_si128(all, _mm_srli_si128(all, 4))) == 0) return;  // all see-through
             const uint32_t d = *out;
-            *out = pixels.fromArgb(overPairs(upper, lower, s.fu & 0xFF, s.fv & 0xFF, q.tint, cover, pixels.toArgb(d)), d);
+            *out = pixels.fromArgb(
+                overPairs(upper, lower, s.fu & 0xFF, s.fv & 0xFF, q.tint, cover, pixels.toArgb(d)), d);
             return;
         }
         const Around t = texelsAround(q, tex, tx, ty);
