@@ -21,6 +21,7 @@
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_raster.h"
 #include "engine/display/image.h"
+#include "engine/render/pixel_rect.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -104,7 +105,7 @@ void drawQuads(benchmark::State& state, double degrees) {
         for (int k = 0; k < 4; ++k)
             q.p[k] = {static_cast<float>(cx + corners[k][0] * c - corners[k][1] * sn),
                       static_cast<float>(cy + corners[k][0] * sn + corners[k][1] * c)};
-        if (auto b = backends::sdl::quadPixelBounds(q, target.area)) covered += double(b->w) * b->h;
+        if (auto b = engine::quadPixelBounds(q, target.area)) covered += double(b->w) * b->h;
         quads.push_back(q);
     }
     for (auto _ : state)

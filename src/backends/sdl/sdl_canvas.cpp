@@ -1,4 +1,8 @@
-// The engine's canvas on an SDL_Renderer, and the offscreen canvas factory.
+// The engine's canvas on an SDL_Renderer, and the offscreen canvas factory: a frame's
+// calls kept until it ends (engine/render/frame_damage.h finds where they differ from
+// the last frame's) and run whole or only where they changed (each call is drawn by
+// sdl_canvas_draw.cpp), then presented; images loaded and texts rendered into textures
+// (sdl_texture.h); frames saved to files.
 //
 // Colours are blended with SDL's BLEND mode on straight-alpha textures. A frame starts
 // cleared to the premultiplied clear colour, which keeps what the target holds
@@ -22,13 +26,11 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "backends/sdl/sdl_canvas_shapes.h"
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_runtime.h"
 #include "core/console.h"
+#include "engine/render/pixel_rect.h"
 
 namespace backends::sdl {
 namespace {
@@ -37,566 +39,24 @@ using engine::Color;
 using engine::PointF;
 using engine::Quad;
 using engine::RectF;
+using engine::intersect;
+using engine::isEmpty;
+using engine::sameClip;
 
-// The pixels of a surface turned a quarter clockwise: what is at the source's bottom-left
-// comes to the top-left. Same pixel format; nullptr when SDL cannot make the surface.
-SDL_Surface* quarterTurned(SDL_Surface* src) {
-    if (src->format->BytesPerPixel != 4 || SDL_MUSTLOCK(src)) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->h, src->w, 32, src->format->format);
-    if (!out) return nullptr;
-    for (int y = 0; y < out->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
-        for (int x = 0; x < out->w; ++x)
-            row[x] = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                       (src->h - 1 - x) * src->pitch)[y];
-    }
-    return out;
-}
-
-// Where each of `count` scaled pixels from `first` on samples a line of `n` source pixels
-// scaled to `scaled` (see Stretcher).
-void samplesAlong(int first, int count, int n, int scaled, StretchSamples& s) {
-    s.index.resize(static_cast<std::size_t>(count));
-    s.frac.resize(static_cast<std::size_t>(count));
-    s.paired.resize(static_cast<std::size_t>(count));
-    const int64_t step = (int64_t{n} << 16) / scaled;
-    const int64_t x0 = ((step * 32768 + 0x8000) >> 16) - 32768;
-    for (int i = 0; i < count; ++i) {
-        const int64_t at = x0 + (first + i) * step;
-        auto k = static_cast<std::size_t>(i);
-        if (at < 0) {
-            s.index[k] = 0, s.frac[k] = 0, s.paired[k] = 0;
-        } else if ((at >> 16) > n - 2) {
-            s.index[k] = n - 1, s.frac[k] = 0, s.paired[k] = 0;
-        } else {
-            s.index[k] = static_cast<int>(at >> 16), s.frac[k] = static_cast<uint32_t>((at >> 9) & 127), s.paired[k] = 1;
-        }
-    }
-}
-
-}  // namespace
-
-// Scales 32-bit pixels (`pixels`, w0 x h0, rows `pitch` bytes apart) to w x h and writes
-// the pixels of `part` (in scaled pixels) to `out`, rows `outPitch` bytes apart. Each row
-// first mixes its two source rows for the columns it needs (14 bits a channel), then
-// mixes neighbouring columns of that; the buffers are kept, so that drawing the same
-// image again allocates nothing.
-void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part,
-                    uint8_t* out, int outPitch) {
-    if (part.w <= 0 || part.h <= 0 || w0 <= 0 || h0 <= 0) return;
-    samplesAlong(part.x, part.w, w0, w, across_);
-    samplesAlong(part.y, part.h, h0, h, down_);
-    const int firstColumn = across_.index.front();
-    const int lastColumn = std::min(w0 - 1, across_.index.back() + 1);
-    const int columns = lastColumn - firstColumn + 1;
-    mixed_.resize(static_cast<std::size_t>(columns + 1) * 4);
-    // Per scaled column: where its two mixed columns lie in `mixed_`, and their weights as
-    // one pair of 16-bit numbers (the first's low).
-    left_.resize(static_cast<std::size_t>(part.w));
-    right_.resize(static_cast<std::size_t>(part.w));
-    weights_.resize(static_cast<std::size_t>(part.w));
-    for (int x = 0; x < part.w; ++x) {
-        const auto kx = static_cast<std::size_t>(x);
-        const int left = across_.index[kx] - firstColumn;
-        left_[kx] = left * 4;
-        right_[kx] = (across_.paired[kx] ? left + 1 : left) * 4;
-        weights_[kx] = (across_.frac[kx] << 16) | (128 - across_.frac[kx]);
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-    for (int y = 0; y < part.h; ++y) {
-        const auto ky = static_cast<std::size_t>(y);
-        const auto* upper = reinterpret_cast<const uint8_t*>(bytes + down_.index[ky] * pitch) + firstColumn * 4;
-        const uint8_t* lower = down_.paired[ky] ? upper + pitch : upper;
-        const auto fy = static_cast<uint16_t>(down_.frac[ky]), gy = static_cast<uint16_t>(128 - fy);
-        uint16_t* m = mixed_.data();
-        int c = 0;
-#if defined(__SSE2__)
-        {
-            const __m128i zero = _mm_setzero_si128(), wu = _mm_set1_epi16(static_cast<short>(gy)),
-                          wl = _mm_set1_epi16(static_cast<short>(fy));
-            for (; c + 2 <= columns; c += 2) {  // two columns: eight channels
-                const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + c * 4)), zero);
-                const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + c * 4)), zero);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c * 4),
-                                 _mm_add_epi16(_mm_mullo_epi16(a, wu), _mm_mullo_epi16(b, wl)));
-            }
-        }
-#endif
-        for (; c < columns; ++c)
-            for (int k = 0; k < 4; ++k)
-                m[c * 4 + k] = static_cast<uint16_t>(upper[c * 4 + k] * gy + lower[c * 4 + k] * fy);
-        auto* to = reinterpret_cast<uint32_t*>(out + y * outPitch);
-        const int* lefts = left_.data();
-        const int* rights = right_.data();
-        const uint32_t* weights = weights_.data();
-        int x = 0;
-#if defined(__SSE2__)
-        // Both columns' channels side by side, each pair weighed and summed in one step;
-        // two pixels a round.
-        for (; x + 2 <= part.w; x += 2) {
-            const __m128i l0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + lefts[x]));
-            const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + rights[x]));
-            const __m128i l1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + lefts[x + 1]));
-            const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + rights[x + 1]));
-            const __m128i s0 = _mm_srli_epi32(
-                _mm_madd_epi16(_mm_unpacklo_epi16(l0, r0), _mm_set1_epi32(static_cast<int>(weights[x]))), 14);
-            const __m128i s1 = _mm_srli_epi32(
-                _mm_madd_epi16(_mm_unpacklo_epi16(l1, r1), _mm_set1_epi32(static_cast<int>(weights[x + 1]))), 14);
-            const __m128i packed = _mm_packs_epi32(s0, s1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(packed, packed));
-        }
-#endif
-        for (; x < part.w; ++x) {
-            const uint32_t fx = weights[x] >> 16;
-            uint32_t pixel = 0;
-            for (int k = 0; k < 4; ++k)
-                pixel |= ((m[lefts[x] + k] * (128 - fx) + m[rights[x] + k] * fx) >> 14) << (8 * k);
-            to[x] = pixel;
-        }
-    }
-}
-
-void Stretcher::reserve(int w, int h) {
-    const auto across = static_cast<std::size_t>(std::max(w, 0)), down = static_cast<std::size_t>(std::max(h, 0));
-    for (StretchSamples* s : {&across_, &down_}) {
-        const std::size_t n = s == &across_ ? across : down;
-        s->index.reserve(n), s->frac.reserve(n), s->paired.reserve(n);
-    }
-    // A part as wide as the target samples at most as many source columns when the image
-    // is scaled up; scaled down it may need more, and then grows once.
-    mixed_.reserve((across + 2) * 4);
-    left_.reserve(across), right_.reserve(across), weights_.reserve(across);
-}
-
-namespace {
-
-// The surface (32-bit pixels) scaled to w x h, of which only the pixels in `part` are
-// written to `out` (rows `pitch` bytes apart).
-void stretchPart(const SDL_Surface* s, int w, int h, const SDL_Rect& part, uint8_t* out, int pitch) {
-    Stretcher stretcher;
-    stretcher.run(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch, w, h, part, out, pitch);
-}
-
-// A decoded image's pixels in one 32-bit format, and the surface that holds them: the
-// decoder's own when its pixels could be put in that format where they lie, else a
-// converted copy. Frees what it holds.
-class Decoded {
-public:
-    Decoded() = default;
-    Decoded(SDL_Surface* owner, SDL_Surface* view) : owner_(owner), view_(view) {}
-    Decoded(Decoded&& o) noexcept : owner_(std::exchange(o.owner_, nullptr)), view_(std::exchange(o.view_, nullptr)) {}
-    Decoded& operator=(Decoded&&) = delete;
-    Decoded(const Decoded&) = delete;
-    ~Decoded() {
-        if (view_ && view_ != owner_) SDL_FreeSurface(view_);
-        if (owner_) SDL_FreeSurface(owner_);
-    }
-    SDL_Surface* get() const { return view_; }
-
-private:
-    SDL_Surface* owner_ = nullptr;
-    SDL_Surface* view_ = nullptr;
-};
-
-// `loaded` (taken over; may be nullptr) in `format`. The decoder's RGBA pixels become
-// ARGB8888, or RGB888 for an opaque image, by swapping red and blue where they lie, so
-// that a large image is never held twice while it loads.
-Decoded inFormat(SDL_Surface* loaded, Uint32 format) {
-    if (!loaded) return {};
-    if (loaded->format->format == format) return {loaded, loaded};
-    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pixels && !SDL_MUSTLOCK(loaded) &&
-        !SDL_HasColorKey(loaded) && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888))
-        if (SDL_Surface* view =
-                SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32, loaded->pitch, format)) {
-            for (int y = 0; y < loaded->h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(loaded->pixels) + y * loaded->pitch);
-                for (int x = 0; x < loaded->w; ++x) {
-                    const uint32_t p = row[x];
-                    row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-                }
-            }
-            return {loaded, view};
-        }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
-    SDL_FreeSurface(loaded);
-    return {converted, converted};
-}
-
-// A texture of the surface. With `readable` (the software renderer), a streaming one in
-// the surface's own format when it has 32-bit pixels and no colour key, whose pixels can
-// then be read where they lie (locking a streaming texture of the software renderer hands
-// out its own pixels); otherwise SDL's own.
-SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* s, bool readable) {
-    if (readable && s->format->BytesPerPixel == 4 && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s) && s->pixels)
-        if (SDL_Texture* t = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
-            if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
-                SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(s->format->format) ? SDL_BLENDMODE_BLEND
-                                                                                       : SDL_BLENDMODE_NONE);
-                return t;
-            }
-            SDL_DestroyTexture(t);
-        }
-    return SDL_CreateTextureFromSurface(renderer, s);
-}
-
-// How long an image may go undrawn before it lets go of its pixels (about two seconds
-// at 60 frames a second), and how often that is looked at.
-constexpr uint64_t kIdleFrames = 120;
-constexpr uint64_t kIdleCheckEvery = 60;
-
-// An image scaled to this many bytes or more is stretched every time it is drawn (only
-// the part a frame draws again) rather than kept scaled: on a large window a scaled copy
-// of the background alone would hold several megabytes more than the image.
-constexpr long kLargeScaledBytes = 1L << 20;
-
-}  // namespace
-
-class SdlTexture final : public engine::Texture {
-public:
-    // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
-    // empty. `file`: the image file the texture was loaded from (software renderer only):
-    // an image makes its premultiplied copy from it again the first time it is drawn
-    // turned, and its quarter-turned copy the first time it is drawn a quarter turned,
-    // so that images only ever drawn upright keep neither in memory. `opaque`: every
-    // pixel is opaque, so the texture is copied without blending when drawn opaque.
-    SdlTexture(std::shared_ptr<SdlCanvas::Owner> owner, SDL_Texture* texture, int w, int h,
-               std::vector<uint32_t> texels, std::string file, bool opaque)
-        : owner_(std::move(owner)), texture_(texture), w_(w), h_(h), texels_(std::move(texels)),
-          file_(std::move(file)), opaque_(opaque) {
-        static uint64_t next = 0;
-        serial_ = ++next;
-        int access = 0;
-        SDL_QueryTexture(texture_, &format_, &access, nullptr, nullptr);
-        readable_ = access == SDL_TEXTUREACCESS_STREAMING &&
-                    (format_ == SDL_PIXELFORMAT_ARGB8888 || format_ == SDL_PIXELFORMAT_RGB888);
-        for (uint64_t& u : used_) u = owner_->frames;
-        if (!file_.empty()) owner_->reloadable.push_back(this);
-    }
-    ~SdlTexture() override {
-        if (!file_.empty()) {
-            auto& all = owner_->reloadable;
-            if (const auto at = std::find(all.begin(), all.end(), this); at != all.end()) {
-                *at = all.back();
-                all.pop_back();
-            }
-        }
-        destroyTextures();
-    }
-
-    // The window shows the frame drawn last again: the forms used then are used now.
-    void stillShown() const {
-        for (uint64_t& u : used_)
-            if (u == owner_->shownFrame) u = owner_->frames;
-    }
-    // Each of the image's forms (the texture at its own size, the premultiplied copy,
-    // the quarter-turned and the scaled copies) not used for kIdleFrames is let go: all of
-    // them are made from the file, which is read again when the form is next needed. An
-    // image not drawn at all lets go of everything; one drawn only one way keeps that way
-    // alone. True when something went.
-    bool letGoIfIdle() const {
-        auto idle = [this](Form f) { return owner_->frames - used_[f] >= kIdleFrames; };
-        bool went = false;
-        auto destroy = [&](SDL_Texture*& t) {
-            if (owner_->renderer && t) SDL_DestroyTexture(t);
-            went = went || t != nullptr;
-            t = nullptr;
-        };
-        if (idle(kOwnSize)) destroy(texture_);
-        if (idle(kTurned) && turned_) destroy(turned_), turnedTried_ = false;
-        if (idle(kScaled) && scaled_) {
-            destroy(scaled_);
-            rebuildScaled_ = true;  // drawn again at that size, made at once
-        }
-        if (idle(kTexels) && !texels_.empty()) {
-            std::vector<uint32_t>().swap(texels_);
-            texelsTried_ = false;
-            went = true;
-        }
-        return went;
-    }
-    int width() const override { return w_; }
-    int height() const override { return h_; }
-    // The texture at its own size; read from the file again if it was let go of for a
-    // scaled copy (nullptr when that fails).
-    SDL_Texture* sdl() const {
-        if (!texture_) texture_ = madeFrom(loadInOwnFormat().get());
-        used_[kOwnSize] = owner_->frames;
-        return texture_;
-    }
-    const SdlCanvas::Owner* owner() const { return owner_.get(); }
-    // Its texture at its own size is one whose pixels can be read (see textureOf), so that
-    // the canvas scales what it draws of it itself.
-    bool readable() const { return readable_; }
-    bool opaque() const { return opaque_; }
-    uint64_t serial() const { return serial_; }  // never reused, unlike an address
-    // The premultiplied copy, made now from the file when there is one to make it from;
-    // nothing when there is none (then SDL draws the turned quad).
-    std::optional<Texels> texels() const {
-        if (texels_.empty() && !file_.empty() && !texelsTried_) {
-            texelsTried_ = true;
-            owner_->loaded = true;
-            const Decoded image = inFormat(IMG_Load(file_.c_str()), SDL_PIXELFORMAT_ARGB8888);
-            if (SDL_Surface* s = image.get(); s && s->w == w_ && s->h == h_) {
-                texels_.resize(texelStorage(w_, h_));
-                if (!premultipliedCopy(s, texels_.data())) texels_.clear();
-            }
-        }
-        if (texels_.empty()) return std::nullopt;
-        used_[kTexels] = owner_->frames;
-        return texelsIn(texels_.data(), w_, h_);
-    }
-    // The image turned a quarter clockwise (h x w), in the texture's own pixel format and
-    // blending, made from the file on first use; nullptr when there is no file.
-    SDL_Texture* quarterTurn() const {
-        if (!turned_ && !turnedTried_) {
-            turnedTried_ = true;
-            const Decoded same = loadInOwnFormat();
-            SDL_Surface* turned = same.get() ? quarterTurned(same.get()) : nullptr;
-            turned_ = madeFrom(turned);
-            if (turned) SDL_FreeSurface(turned);
-            // Drawn a quarter turned from now on (the splash): the texture at its own size
-            // goes, and is read again only if the image is drawn otherwise.
-            if (turned_ && texture_) {
-                SDL_DestroyTexture(texture_);
-                texture_ = nullptr;
-            }
-        }
-        used_[kTurned] = owner_->frames;
-        return turned_;
-    }
-
-    // The whole image scaled to w x h pixels once, for an image drawn upright at one size
-    // frame after frame (the background and buttons at the window's scale): SDL then
-    // copies it without scaling it again every frame. Made once the same size has been
-    // asked for a few frames running, so that an image that grows and shrinks is left to
-    // SDL's scaling; nullptr until then, without a file, or at kLargeScaledBytes and more
-    // (such an image is stretched where it is drawn instead).
-    //
-    // Of an image reaching out of the target, only the part in `visible` (its own w x h
-    // pixels inside the target) is kept: the Stretcher gives those pixels exactly as SDL's
-    // linear stretch does in the whole. `part` is set to the part kept, in the same
-    // pixels. An image drawn at one size in more than one place keeps the whole.
-    bool hasScaled(int w, int h) const { return scaled_ && scaledW_ == w && scaledH_ == h; }
-    SDL_Texture* scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rect& part) const {
-        if (long(w) * h * 4 >= kLargeScaledBytes) return nullptr;  // stretched where it is drawn
-        const SDL_Rect whole{0, 0, w, h};
-        SDL_Rect want = moves_ ? whole : partToKeep(w, h, visible);
-        if ((scaled_ || rebuildScaled_) && scaledW_ == w && scaledH_ == h) {
-            // An image that moves at this size keeps all of its copy from then on.
-            if (!SDL_RectEquals(&want, &part_)) moves_ = true, want = whole;
-            if (scaled_ && SDL_RectEquals(&want, &part_)) {
-                part = part_;
-                used_[kScaled] = owner_->frames;
-                return scaled_;
-            }
-            // Let go of while idle, and drawn as before: made again at once.
-            if (!scaled_) {
-                rebuildScaled_ = false;
-                return makeScaled(w, h, want, part);
-            }
-        }
-        if (file_.empty() || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
-        if (askedW_ != w || askedH_ != h) {
-            askedW_ = w, askedH_ = h, asked_ = 0, askedPart_ = want;
-            return nullptr;
-        }
-        if (!SDL_RectEquals(&want, &askedPart_)) moves_ = true, want = askedPart_ = whole;
-        if (++asked_ < kStableFrames) return nullptr;
-        return makeScaled(w, h, want, part);
-    }
-
-private:
-    static constexpr int kStableFrames = 3;
-
-    void destroyTextures() const {
-        if (!owner_->renderer) return;
-        for (SDL_Texture* t : {texture_, turned_, scaled_})
-            if (t) SDL_DestroyTexture(t);
-    }
-    // The copy scaled to w x h, of which `want` is kept (see scaledTo).
-    SDL_Texture* makeScaled(int w, int h, const SDL_Rect& want, SDL_Rect& part) const {
-        if (scaled_) SDL_DestroyTexture(scaled_);
-        scaled_ = nullptr;
-        // Drawn at this size from now on: the texture at its own size goes first, so that
-        // it never stands beside the copies, and is read again only if the image is drawn
-        // otherwise.
-        if (texture_) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
-        }
-        if (const Decoded same = loadInOwnFormat(); same.get()) scaled_ = stretched(same.get(), w, h, want);
-        scaledW_ = w, scaledH_ = h, part_ = want;
-        askedW_ = askedH_ = 0;  // a failure is not tried again every frame
-        part = part_;
-        used_[kScaled] = owner_->frames;
-        return scaled_;
-    }
-
-    // The file read again, in the texture's pixel format; nullptr when that fails.
-    Decoded loadInOwnFormat() const {
-        if (file_.empty() || !owner_->renderer) return {};
-        owner_->loaded = true;
-        Decoded same = inFormat(IMG_Load(file_.c_str()), format_);
-        const SDL_Surface* s = same.get();
-        if (s && (s->w != w_ || s->h != h_ || SDL_MUSTLOCK(s))) return {};
-        return same;
-    }
-    // The part of the image scaled to w x h to keep (see scaledTo): what `visible` shows,
-    // or all of it when that leaves out little.
-    SDL_Rect partToKeep(int w, int h, const SDL_Rect& visible) const {
-        const SDL_Rect whole{0, 0, w, h};
-        SDL_Rect part{};
-        if (!SDL_IntersectRect(&visible, &whole, &part)) return whole;
-        return long(part.w) * part.h * 10 > long(w) * h * 9 ? whole : part;
-    }
-    // A texture of the part `want` of the surface stretched to w x h, filtered like this
-    // one, blended as one made from such a surface would be. The software renderer hands
-    // out a texture's own pixels to lock, so the surface is stretched straight into them
-    // with no copy between.
-    SDL_Texture* stretched(SDL_Surface* s, int w, int h, const SDL_Rect& want) const {
-        const Uint32 format = s->format->format;
-        if (SDL_HasColorKey(s)) {  // made into alpha by SDL on the way to a texture
-            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, want.w, want.h, 32, format);
-            if (out) stretchPart(s, w, h, want, static_cast<uint8_t*>(out->pixels), out->pitch);
-            SDL_Texture* t = out ? madeFrom(out) : nullptr;
-            if (out) SDL_FreeSurface(out);
-            return t;
-        }
-        SDL_Texture* t = SDL_CreateTexture(owner_->renderer, format, SDL_TEXTUREACCESS_STREAMING, want.w, want.h);
-        if (!t) return nullptr;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || s->format->BytesPerPixel != 4) {
-            SDL_DestroyTexture(t);
-            return nullptr;
-        }
-        stretchPart(s, w, h, want, static_cast<uint8_t*>(pixels), pitch);
-        SDL_UnlockTexture(t);
-        SDL_SetTextureBlendMode(t, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        return t;
-    }
-    // A texture of the surface, filtered like this one; nullptr for no surface.
-    SDL_Texture* madeFrom(SDL_Surface* s) const {
-        SDL_Texture* t = s ? textureOf(owner_->renderer, s, !file_.empty()) : nullptr;
-        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        return t;
-    }
-
-    std::shared_ptr<SdlCanvas::Owner> owner_;
-    mutable SDL_Texture* texture_;
-    Uint32 format_ = 0;
-    int w_, h_;
-    mutable std::vector<uint32_t> texels_;
-    std::string file_;
-    bool opaque_;
-    uint64_t serial_ = 0;
-    mutable bool texelsTried_ = false, turnedTried_ = false;
-    mutable SDL_Texture* turned_ = nullptr;
-    mutable SDL_Texture* scaled_ = nullptr;
-    mutable int scaledW_ = 0, scaledH_ = 0, askedW_ = 0, askedH_ = 0, asked_ = 0;
-    mutable SDL_Rect part_{}, askedPart_{};
-    mutable bool moves_ = false;  // drawn scaled at more than one place
-    bool readable_ = false;               // see readable()
-    mutable bool rebuildScaled_ = false;  // its scaled copy was let go of while idle
-    // The owner's frame count when each form was last used.
-    enum Form { kOwnSize, kTexels, kTurned, kScaled, kForms };
-    mutable uint64_t used_[kForms] = {};
-};
-
-namespace {
-
-Uint8 toByte(float v) {
-    if (!(v > 0)) return 0;  // also NaN
-    if (v >= 1) return 255;
-    return static_cast<Uint8>(std::lround(v * 255.0f));
-}
-
-SDL_Color toSdl(Color c) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
-
-constexpr float kAlignEps = 1e-3f;
-
-bool near(float a, float b) { return std::fabs(a - b) <= kAlignEps; }
-
-bool integral(float v) { return std::fabs(v - std::round(v)) <= 1e-4f; }
-
-// The quad as an upright rectangle (p0 and p2 opposite corners, p1 beside p0 along x),
-// which SDL can draw without triangles; flips are allowed.
-struct Upright {
-    SDL_FRect rect;
-    int flip;  // SDL_RendererFlip bits
-};
-
-std::optional<Upright> upright(const Quad& q) {
-    const PointF* p = q.p;
-    if (!(near(p[0].y, p[1].y) && near(p[1].x, p[2].x) && near(p[2].y, p[3].y) && near(p[3].x, p[0].x)))
-        return std::nullopt;
-    const float w = p[1].x - p[0].x;
-    const float h = p[3].y - p[0].y;
-    Upright u{};
-    u.rect = SDL_FRect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(w), std::fabs(h)};
-    u.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
-    return u;
-}
-
-// The quad as a quarter turn of an upright rectangle (each edge along an axis, the
-// image's top running up or down the screen): the same quad with its corners in the
-// order of the image turned a quarter clockwise, which upright() then takes.
-std::optional<Quad> quarterTurnOf(const Quad& q) {
-    const PointF* p = q.p;
-    if (!(near(p[0].x, p[1].x) && near(p[1].y, p[2].y) && near(p[2].x, p[3].x) && near(p[3].y, p[0].y)))
-        return std::nullopt;
-    return Quad{{p[3], p[0], p[1], p[2]}};
-}
-
-bool emptyRect(const engine::RectI& r) { return r.w <= 0 || r.h <= 0; }
-
-engine::RectI intersect(const engine::RectI& a, const engine::RectI& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return engine::RectI{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-// The smallest rectangle holding both; an empty one adds nothing.
-engine::RectI unite(const engine::RectI& a, const engine::RectI& b) {
-    if (emptyRect(a)) return b;
-    if (emptyRect(b)) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return engine::RectI{x0, y0, x1 - x0, y1 - y0};
-}
-
-bool contains(const engine::RectI& outer, const engine::RectI& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-bool sameClip(const std::optional<engine::RectI>& a, const std::optional<engine::RectI>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
-}
-
-constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-// Pixel size of what the renderer draws into now: its render target, else its output.
-void targetSize(SDL_Renderer* r, int& w, int& h) {
-    if (SDL_Texture* target = SDL_GetRenderTarget(r))
-        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-    else
-        SDL_GetRendererOutputSize(r, &w, &h);
+// The colour's bytes as one number, the same for the same colour.
+uint32_t packed(SDL_Color c) {
+    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
 }
 
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
-    : owner_(std::make_shared<Owner>(Owner{renderer, false, 0, 0, {}})), surface_(surface) {
+    : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}})), surface_(surface) {
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
-    frame_.reserve(1024);
-    last_.reserve(1024);
     // FROTHWELL_CHECK_REDRAW=1: every frame drawn in part is checked against a full redraw.
     if (const char* check = std::getenv("FROTHWELL_CHECK_REDRAW")) checkRedraw_ = std::strcmp(check, "1") == 0;
 }
@@ -735,31 +195,20 @@ void SdlCanvas::beginFrame(Color clear) {
     pendingClear_ = SDL_Color{toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), toByte(a)};
     // Only frames of the window (or the offscreen surface) are kept for comparing.
     keeping_ = SDL_GetRenderTarget(renderer()) == nullptr;
-    frame_.clear();
-    recordClip_.reset();
     frameClear_ = *pendingClear_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer(), &w, &h);
-    if (w != frameW_ || h != frameH_) stretcher_.reserve(w, h);
-    frameW_ = w, frameH_ = h;
+    if (w != damage_.width() || h != damage_.height()) stretcher_.reserve(w, h);
+    damage_.beginFrame(w, h, packed(frameClear_));
 }
 
-bool SdlCanvas::Command::operator==(const Command& o) const {
-    if (kind != o.kind || serial != o.serial || !sameClip(clip, o.clip)) return false;
-    if (kind == Kind::Texture && !(src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h))
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if (quad.p[i].x != o.quad.p[i].x || quad.p[i].y != o.quad.p[i].y) return false;
-    return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
-}
-
-void SdlCanvas::run(const Command& c) {
+void SdlCanvas::run(const engine::DrawCommand& c) {
     std::optional<engine::RectI> clip = c.clip;
     if (region_) clip = clip ? intersect(*clip, *region_) : *region_;
     if (!sameClip(clip, clip_)) setClipNow(clip);
     switch (c.kind) {
-        case Command::Kind::Texture: drawTextureNow(*c.texture, c.src, c.quad, c.color); break;
-        case Command::Kind::Fill: fillQuadNow(c.quad, c.color); break;
+        case engine::DrawCommand::Kind::Texture: drawTextureNow(*c.texture, c.src, c.quad, c.color); break;
+        case engine::DrawCommand::Kind::Fill: fillQuadNow(c.quad, c.color); break;
     }
 }
 
@@ -768,98 +217,18 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     pendingClear_ = frameClear_;
     setClipNow(region);
     if (region) flushClear();  // the part drawn again, cleared while the clip is just it
-    for (const Command& c : frame_) run(c);
+    for (const engine::DrawCommand& c : damage_.commands()) run(c);
     flushClear();
     region_.reset();
     setClipNow(std::nullopt);
 }
 
-void SdlCanvas::Changed::add(const engine::RectI& r) {
-    if (emptyRect(r)) return;
-    engine::RectI merged = r;
-    // Whatever it meets is taken into it (and again with what the union then meets).
-    for (bool met = true; met;) {
-        met = false;
-        for (int i = 0; i < count; ++i)
-            if (!emptyRect(intersect(rects[i], merged))) {
-                merged = unite(merged, rects[i]);
-                rects[i] = rects[--count];
-                met = true;
-                break;
-            }
-    }
-    if (count < kMaxRects) {
-        rects[count++] = merged;
-        return;
-    }
-    // Full: into the one it grows least.
-    int best = 0;
-    long growth = -1;
-    for (int i = 0; i < count; ++i) {
-        const engine::RectI u = unite(rects[i], merged);
-        const long g = static_cast<long>(u.w) * u.h - static_cast<long>(rects[i].w) * rects[i].h;
-        if (growth < 0 || g < growth) best = i, growth = g;
-    }
-    const engine::RectI u = unite(rects[best], merged);
-    rects[best] = rects[--count];
-    add(u);
-}
-
-long SdlCanvas::Changed::area() const {
-    long a = 0;
-    for (int i = 0; i < count; ++i) a += static_cast<long>(rects[i].w) * rects[i].h;
-    return a;
-}
-
-// Compares the frame with the last one drawn: the calls of both matched in order (each
-// call of this frame to the next equal one of the last), and the rectangles that hold
-// every call without its match in the other frame. A pixel outside them sees the same
-// calls in the same order in both frames, so it already shows this frame. Calls whose
-// pixels might come out otherwise when SDL draws them cut by a clip (scaled, turned or
-// flipped images, slanted fills) are kept whole inside a rectangle, or wholly outside.
-// None when the frames are equal; the whole target when they cannot be compared.
-SdlCanvas::Changed SdlCanvas::changedArea() const {
-    Changed changed;
-    const engine::RectI whole{0, 0, frameW_, frameH_};
-    if (!lastValid_ || frameW_ != lastW_ || frameH_ != lastH_ || frameClear_.r != lastClear_.r ||
-        frameClear_.g != lastClear_.g || frameClear_.b != lastClear_.b || frameClear_.a != lastClear_.a) {
-        changed.add(whole);
-        return changed;
-    }
-    std::size_t j = 0;
-    for (const Command& c : frame_) {
-        std::size_t k = j;
-        while (k < last_.size() && !(last_[k] == c)) ++k;
-        if (k == last_.size()) {
-            changed.add(c.bounds);  // new in this frame
-            continue;
-        }
-        for (; j < k; ++j) changed.add(last_[j].bounds);  // gone from the last
-        j = k + 1;
-    }
-    for (; j < last_.size(); ++j) changed.add(last_[j].bounds);
-    for (bool grown = changed.count > 0; grown;) {
-        grown = false;
-        for (const Command& c : frame_) {
-            if (c.exact) continue;
-            for (int i = 0; i < changed.count; ++i)
-                if (!emptyRect(intersect(c.bounds, changed.rects[i])) && !contains(changed.rects[i], c.bounds)) {
-                    changed.add(c.bounds);
-                    grown = true;
-                    break;
-                }
-        }
-    }
-    for (int i = 0; i < changed.count; ++i) changed.rects[i] = intersect(changed.rects[i], whole);
-    return changed;
-}
-
 void SdlCanvas::drawKept() {
     if (!keeping_) return;
     keeping_ = false;
-    lastValid_ = false;  // what the target holds is this frame, not the last one kept
+    damage_.invalidate();  // what the target holds is this frame, not the last one kept
     runFrame(std::nullopt);
-    setClipNow(recordClip_);  // the rest of the frame draws at once, under its clip
+    setClipNow(damage_.clip());  // the rest of the frame draws at once, under its clip
 }
 
 void SdlCanvas::flushClear() {
@@ -882,7 +251,7 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     if (!keeping_) return drawTextureNow(tex, src, dst, tint);
     const auto* t = dynamic_cast<const SdlTexture*>(&tex);
     if (!t || t->owner() != owner_.get() || toSdl(tint).a == 0) return;
-    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    const std::optional<engine::RectI> bounds = damage_.reach(dst);
     if (!bounds) return;  // nothing of it is drawn
     // Copied pixel for pixel (upright, unflipped, at its own size or from its scaled
     // copy), it comes out the same whatever cuts it.
@@ -896,309 +265,15 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
                                          sw == t->width() && sh == t->height() && t->hasScaled(w, h)) ||
                 (software_ && t->readable());
     }
-    frame_.push_back(Command{Command::Kind::Texture, &tex, t->serial(), src, dst, tint, recordClip_, *bounds, exact});
-}
-
-// The pixels a call may touch: its quad's, inside the clip it is drawn under and the
-// target; nothing when that leaves none.
-std::optional<engine::RectI> SdlCanvas::recordedBounds(const Quad& dst) const {
-    engine::RectI limit{0, 0, frameW_, frameH_};
-    if (recordClip_) limit = intersect(limit, *recordClip_);
-    if (emptyRect(limit)) return std::nullopt;
-    return quadPixelBounds(dst, limit);
-}
-
-void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, const Quad& dst, Color tint) {
-    const auto* t = dynamic_cast<const SdlTexture*>(&tex);
-    if (!t || t->owner() != owner_.get() || clippedAway_) return;
-    const SDL_Color c = toSdl(tint);
-    if (c.a == 0) return;
-    const bool copy = t->opaque() && c.a == 255;  // replaces what is under it
-    const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
-    const SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                     static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
-
-    const auto up = upright(dst);
-    if (up && whole && !scaledByRaster(*t, src, dst)) {
-        if (up->rect.w <= 0 || up->rect.h <= 0) return;
-        if (copy && coversTarget(up->rect))
-            pendingClear_.reset();
-        else
-            flushClear();
-        SDL_Texture* drawn = nullptr;
-        const SDL_Rect* from = &s;
-        SDL_FRect to = up->rect;
-        // SDL's software renderer copies into the rectangle cut to whole pixels.
-        const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
-        if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
-            (w != s.w || h != s.h)) {
-            const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
-            int ow = 0, oh = 0;
-            SDL_GetRendererOutputSize(renderer(), &ow, &oh);
-            // What of the scaled image lies inside the target, in its own pixels.
-            const SDL_Rect placed{x, y, w, h}, target{0, 0, ow, oh};
-            SDL_Rect visible{};
-            if (!SDL_IntersectRect(&placed, &target, &visible)) visible = SDL_Rect{};
-            visible.x -= x, visible.y -= y;
-            SDL_Rect part{};
-            if ((drawn = t->scaledTo(w, h, visible, part))) {
-                from = nullptr;
-                to = SDL_FRect{static_cast<float>(x + part.x), static_cast<float>(y + part.y),
-                               static_cast<float>(part.w), static_cast<float>(part.h)};
-            }
-        }
-        if (!drawn && !(drawn = t->sdl())) return;
-        if (drawn != nullptr && from != nullptr && up->flip == 0 && (w != s.w || h != s.h) &&
-            copyScaledPart(drawn, s, to, c, copy))
-            return;
-        SDL_SetTextureBlendMode(drawn, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(drawn, c.a);
-        if (up->flip == 0)
-            SDL_RenderCopyF(renderer(), drawn, from, &to);
-        else
-            SDL_RenderCopyExF(renderer(), drawn, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(up->flip));
-        return;
-    }
-    flushClear();
-
-    // A quarter turn (the portrait splash picture shown in landscape): an upright copy of
-    // the image turned once, on the software renderer.
-    if (software_ && whole)
-        if (const std::optional<Quad> turned = quarterTurnOf(dst))
-            if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0)
-                if (SDL_Texture* q = t->quarterTurn()) {
-                    SDL_SetTextureBlendMode(q, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureColorMod(q, c.r, c.g, c.b);
-                    SDL_SetTextureAlphaMod(q, c.a);
-                    const SDL_Rect qs{t->height() - s.y - s.h, s.x, s.h, s.w};
-                    if (tup->flip == 0)
-                        SDL_RenderCopyF(renderer(), q, &qs, &tup->rect);
-                    else
-                        SDL_RenderCopyExF(renderer(), q, &qs, &tup->rect, 0.0, nullptr,
-                                          static_cast<SDL_RendererFlip>(tup->flip));
-                    return;
-                }
-
-    if (software_)
-        if (const std::optional<Texels> texels = t->texels(); texels && drawFiltered(*texels, src, dst, c)) return;
-
-    const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
-    if (tw <= 0 || th <= 0) return;
-    const float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
-    const float v0 = src.y / th, v1 = (src.y + src.h) / th;
-    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, uv[i]};
-    SDL_Texture* st = t->sdl();
-    if (!st) return;
-    SDL_SetTextureBlendMode(st, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
-}
-
-// Whether SDL's copy into `rect` sets every pixel of the target, inside the clip if any:
-// its corners a whole pixel beyond each side (SDL rounds the rectangle to pixels).
-bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
-    if (clip_) return false;
-    int w = 0, h = 0;
-    targetSize(renderer(), w, h);
-    return rect.x <= -1 && rect.y <= -1 && rect.x + rect.w >= static_cast<float>(w) + 1 &&
-           rect.y + rect.h >= static_cast<float>(h) + 1;
-}
-
-bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad& dst) const {
-    if (!software_ || t.opaque()) return false;  // an opaque one is stretched into the window
-    const auto up = upright(dst);
-    if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
-    const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
-    const long w = static_cast<long>(up->rect.w), h = static_cast<long>(up->rect.h);
-    if (w == sw && h == sh) return false;  // copied at its own size
-    const bool part = sx != 0 || sy != 0 || sw != t.width() || sh != t.height();
-    return (part || w * h * 4 >= kLargeScaledBytes) && t.texels();
-}
-
-bool SdlCanvas::rastered(const SdlTexture& t, const RectF& src, const Quad& dst) const {
-    if (!software_) return false;
-    if (scaledByRaster(t, src, dst)) return true;
-    const bool whole = integral(src.x) && integral(src.y) && integral(src.w) && integral(src.h);
-    if (upright(dst) && whole) return false;  // SDL copies it
-    if (whole)
-        if (const std::optional<Quad> turned = quarterTurnOf(dst))
-            if (const auto tup = upright(*turned); tup && tup->rect.w > 0 && tup->rect.h > 0 && t.quarterTurn())
-                return false;  // SDL copies its quarter-turned copy
-    return drawableQuad(dst) && t.texels();
-}
-
-// A part `src` of a texture scaled into `rect` on the software renderer, as SDL would scale
-// it, but only what the clip and the target let through: that part is stretched by the
-// Stretcher (SDL's own linear sampling) into a scratch texture kept for it, and SDL copies
-// that unscaled, blended and tinted as it would blend its own stretch. An opaque image
-// drawn untinted (the background) is stretched straight into the window's pixels, with
-// nothing to blend. No surface the size of the whole scaled image is made, and the pixels
-// come out the same under any clip. False when the texture's pixels cannot be read (then
-// SDL scales it).
-namespace {
-// The first pixel of `src` in locked 32-bit pixels.
-const uint32_t* readAt(const void* pixels, int pitch, const SDL_Rect& src) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + src.y * pitch) + src.x;
-}
-}  // namespace
-
-bool SdlCanvas::copyScaledPart(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& rect, SDL_Color tint,
-                               bool copy) {
-    if (!software_) return false;
-    Uint32 format = 0;
-    int access = 0, tw = 0, th = 0;
-    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src.x < 0 || src.y < 0 ||
-        src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th)
-        return false;
-    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
-    if (w <= 0 || h <= 0) return true;
-    int ow = 0, oh = 0;
-    targetSize(renderer(), ow, oh);
-    engine::RectI area = intersect(engine::RectI{x, y, w, h}, engine::RectI{0, 0, ow, oh});
-    if (clip_) area = intersect(area, *clip_);
-    if (emptyRect(area)) return true;
-    const SDL_Rect part{area.x - x, area.y - y, area.w, area.h};
-    void* from = nullptr;
-    int fromPitch = 0;
-    if (copy && tint.r == 255 && tint.g == 255 && tint.b == 255 && !SDL_GetRenderTarget(renderer()))
-        if (SDL_Surface* surface = drawnSurface(); surface && surface->w == ow && surface->h == oh)
-            if (const std::optional<RasterTarget> target = rasterTarget(surface);
-                target && target->rShift == 16 && target->gShift == 8 && target->bShift == 0 &&
-                !SDL_MUSTLOCK(surface)) {
-                // What SDL still holds back goes down first, so that this lands on top of it.
-                if (SDL_RenderFlush(renderer()) != 0 || SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0)
-                    return false;
-                stretcher_.run(readAt(from, fromPitch, src), src.w, src.h, fromPitch, w, h, part,
-                               static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4,
-                               surface->pitch);
-                SDL_UnlockTexture(texture);
-                return true;
-            }
-    Scratch& scratch = format == SDL_PIXELFORMAT_ARGB8888 ? scratchArgb_ : scratchXrgb_;
-    if (!scratch.texture || scratch.w < area.w || scratch.h < area.h) {
-        const int sw = std::max(scratch.w, area.w), sh = std::max(scratch.h, area.h);
-        SDL_Texture* grown = SDL_CreateTexture(renderer(), format, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-        if (!grown) return false;
-        if (scratch.texture) SDL_DestroyTexture(scratch.texture);
-        scratch = Scratch{grown, sw, sh};
-    }
-    void* to = nullptr;
-    int toPitch = 0;
-    const SDL_Rect piece{0, 0, area.w, area.h};
-    // Locking first draws what SDL still holds back from an earlier use of either.
-    if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0) return false;
-    if (SDL_LockTexture(scratch.texture, &piece, &to, &toPitch) != 0) {
-        SDL_UnlockTexture(texture);
-        return false;
-    }
-    stretcher_.run(readAt(from, fromPitch, src), src.w, src.h, fromPitch, w, h, part, static_cast<uint8_t*>(to),
-                   toPitch);
-    SDL_UnlockTexture(scratch.texture);
-    SDL_UnlockTexture(texture);
-    SDL_SetTextureBlendMode(scratch.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(scratch.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(scratch.texture, tint.a);
-    const SDL_Rect placed{area.x, area.y, area.w, area.h};
-    return SDL_RenderCopy(renderer(), scratch.texture, &piece, &placed) == 0;
-}
-
-bool SdlCanvas::drawFiltered(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
-    SDL_Renderer* r = renderer();
-    if (!SDL_GetRenderTarget(r)) {
-        SDL_Surface* surface = drawnSurface();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        if (surface && surface->w == w && surface->h == h) return drawFilteredIntoSurface(surface, tex, src, dst, tint);
-    }
-    return drawFilteredThroughStaging(tex, src, dst, tint);
-}
-
-bool SdlCanvas::drawFilteredIntoSurface(SDL_Surface* surface, const Texels& tex, const RectF& src, const Quad& dst,
-                                        SDL_Color tint) {
-    // What SDL still holds back goes down first, so that this lands on top of it.
-    if (SDL_RenderFlush(renderer()) != 0) return false;
-    const bool lock = SDL_MUSTLOCK(surface);
-    if (lock && SDL_LockSurface(surface) != 0) return false;
-    std::optional<bool> drawn;
-    if (const std::optional<RasterTarget> target = rasterTarget(surface))
-        drawn = drawTexturedQuad(tex, src, dst, tint, *target, clip_.value_or(target->area));
-    if (lock) SDL_UnlockSurface(surface);
-    // A surface of some other pixel format: as into a render target.
-    return drawn ? *drawn : drawFilteredThroughStaging(tex, src, dst, tint);
-}
-
-// SDL gives no access to the pixels of a render target, so the quad is drawn onto a
-// see-through piece of a streaming texture and that is blended on: the same pixels as
-// drawing it in place, short of the rounding of one more straight-alpha step.
-bool SdlCanvas::drawFilteredThroughStaging(const Texels& tex, const RectF& src, const Quad& dst, SDL_Color tint) {
-    SDL_Renderer* r = renderer();
-    int w = 0, h = 0;
-    targetSize(r, w, h);
-    engine::RectI limit{0, 0, w, h};
-    if (clip_) {
-        const int x0 = std::max(0, clip_->x), y0 = std::max(0, clip_->y);
-        const int x1 = std::min(w, clip_->x + clip_->w), y1 = std::min(h, clip_->y + clip_->h);
-        if (x1 <= x0 || y1 <= y0) return true;
-        limit = engine::RectI{x0, y0, x1 - x0, y1 - y0};
-    }
-    const std::optional<engine::RectI> box = quadPixelBounds(dst, limit);
-    if (!box) return true;
-    if (!staging_ || stagingW_ < box->w || stagingH_ < box->h) {
-        const int sw = std::max(stagingW_, box->w), sh = std::max(stagingH_, box->h);
-        SDL_Texture* grown = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-        if (!grown) return false;
-        if (staging_) SDL_DestroyTexture(staging_);
-        staging_ = grown;
-        stagingW_ = sw, stagingH_ = sh;
-        SDL_SetTextureBlendMode(staging_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(staging_, SDL_ScaleModeNearest);
-    }
-    const SDL_Rect piece{0, 0, box->w, box->h};
-    void* pixels = nullptr;
-    int pitch = 0;
-    // Locking first draws what SDL still holds back from an earlier use of the texture.
-    if (SDL_LockTexture(staging_, &piece, &pixels, &pitch) != 0) return false;
-    auto* bytes = static_cast<uint8_t*>(pixels);
-    for (int y = 0; y < box->h; ++y) std::memset(bytes + y * pitch, 0, static_cast<std::size_t>(box->w) * 4);
-    RasterTarget view;  // ARGB8888
-    view.pixels = bytes;
-    view.pitch = pitch;
-    view.area = *box;
-    const bool drawn = drawTexturedQuad(tex, src, dst, tint, view, *box);
-    if (drawn) unpremultiplyArgb(bytes, pitch, box->w, box->h);  // SDL blends straight alpha
-    SDL_UnlockTexture(staging_);
-    if (!drawn) return false;
-    const SDL_Rect to{box->x, box->y, box->w, box->h};
-    return SDL_RenderCopy(r, staging_, &piece, &to) == 0;
+    damage_.addTexture(tex, t->serial(), src, dst, tint, *bounds, exact);
 }
 
 void SdlCanvas::fillQuad(const Quad& dst, Color color) {
     if (!keeping_) return fillQuadNow(dst, color);
     if (toSdl(color).a == 0) return;
-    const std::optional<engine::RectI> bounds = recordedBounds(dst);
+    const std::optional<engine::RectI> bounds = damage_.reach(dst);
     if (!bounds) return;
-    frame_.push_back(Command{Command::Kind::Fill, nullptr, 0, {}, dst, color, recordClip_, *bounds,
-                             upright(dst).has_value()});
-}
-
-void SdlCanvas::fillQuadNow(const Quad& dst, Color color) {
-    flushClear();
-    if (clippedAway_) return;
-    const SDL_Color c = toSdl(color);
-    if (c.a == 0) return;
-    if (const auto up = upright(dst)) {
-        if (up->rect.w <= 0 || up->rect.h <= 0) return;
-        SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer(), &up->rect);
-        return;
-    }
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{dst.p[i].x, dst.p[i].y}, c, SDL_FPoint{0, 0}};
-    SDL_RenderGeometry(renderer(), nullptr, v, 4, kQuadIndices, 6);
+    damage_.addFill(dst, color, *bounds, upright(dst).has_value());
 }
 
 void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
@@ -1220,24 +295,7 @@ void SdlCanvas::drawLine(PointF a, PointF b, float width, Color color) {
 
 void SdlCanvas::setClip(std::optional<engine::RectI> clip) {
     if (!keeping_) return setClipNow(clip);
-    recordClip_ = clip;
-}
-
-void SdlCanvas::setClipNow(std::optional<engine::RectI> clip) {
-    clip_ = clip;
-    clippedAway_ = false;
-    if (!clip) {
-        SDL_RenderSetClipRect(renderer(), nullptr);
-        return;
-    }
-    // SDL treats an empty clip rectangle as "no clipping"; here it hides everything.
-    if (clip->w <= 0 || clip->h <= 0) {
-        clippedAway_ = true;
-        SDL_RenderSetClipRect(renderer(), nullptr);
-        return;
-    }
-    const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
-    SDL_RenderSetClipRect(renderer(), &r);
+    damage_.setClip(clip);
 }
 
 bool SdlCanvas::saveTarget(const std::string& path, engine::ImageFormat format) {
@@ -1303,33 +361,31 @@ bool SdlCanvas::renderToFile(int width, int height, Color clear, const std::func
 void SdlCanvas::endFrame() {
     if (keeping_) {
         keeping_ = false;
-        const Changed changed = changedArea();
+        const engine::Damage changed = damage_.changed();
         if (changed.count == 0) {
             pendingClear_.reset();
             // Not drawn, yet shown: what its calls used in the frame drawn last is in use.
-            for (const Command& c : frame_)
-                if (c.kind == Command::Kind::Texture) static_cast<const SdlTexture*>(c.texture)->stillShown();
+            for (const engine::DrawCommand& c : damage_.commands())
+                if (c.kind == engine::DrawCommand::Kind::Texture)
+                    static_cast<const SdlTexture*>(c.texture)->stillShown();
             frameEnded();
             return;  // the target already shows this very frame
         }
         // Only what changed is drawn again and put to the window, on the software
         // renderer (the accelerated one keeps no picture between frames); when most of
         // the frame changed, all of it.
-        const long area = static_cast<long>(frameW_) * frameH_;
-        const bool part = software_ && drawnSurface() && changed.area() * 10 < area * 9;
+        const bool part = software_ && drawnSurface() && damage_.worthDrawingInPart(changed);
         if (part) {
             for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
             if (checkRedraw_) checkAgainstFullRedraw();
         } else {
             runFrame(std::nullopt);
         }
-        std::swap(frame_, last_);
-        lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
-        lastValid_ = true;
+        damage_.drawn();
         if (part) {
             SDL_RenderFlush(renderer());
             if (SDL_Window* window = SDL_RenderGetWindow(renderer())) {
-                SDL_Rect rects[Changed::kMaxRects];
+                SDL_Rect rects[engine::Damage::kMaxRects];
                 for (int i = 0; i < changed.count; ++i)
                     rects[i] = SDL_Rect{changed.rects[i].x, changed.rects[i].y, changed.rects[i].w, changed.rects[i].h};
                 SDL_UpdateWindowSurfaceRects(window, rects, changed.count);

@@ -7,6 +7,11 @@
 // such a texture keeps a premultiplied copy of its pixels in memory, and the canvas draws
 // such a quad itself, filtered, straight into the surface (sdl_raster.h); into a render
 // target (renderToFile) by way of a staging texture, with the same result.
+//
+// Its files by job: sdl_canvas.cpp keeps a frame's calls and runs them, whole or only
+// where they changed (the engine's FrameDamage finds where), and presents the frame;
+// sdl_canvas_draw.cpp draws one call; sdl_texture.h holds the forms of an image,
+// sdl_stretch.h the stretcher of scaled images and sdl_raster.h the rasteriser.
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,38 +21,12 @@
 
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_raster.h"
+#include "backends/sdl/sdl_stretch.h"
+#include "backends/sdl/sdl_texture.h"
 #include "engine/render/canvas.h"
+#include "engine/render/frame_damage.h"
 
 namespace backends::sdl {
-
-class SdlTexture;
-
-// Bilinear scaling of 32-bit pixels as SDL's linear stretch does it, bit for bit, but able
-// to make any part of the scaled image alone, so that a part drawn again (or a copy that
-// keeps only what the window shows) has the very pixels SDL gives the whole.
-//
-// Along each axis the scaled pixel i samples the source at x0 + i * step in 16.16 fixed
-// point (step = n / scaled, x0 half a step less half a pixel); a sample before the first
-// pixel takes the first, one beyond the last pair takes the last; fractions have 7 bits,
-// rows are mixed first and kept to 14 bits, then columns, rounding down.
-struct StretchSamples {
-    std::vector<int> index;       // the first source pixel of the pair
-    std::vector<uint32_t> frac;   // the weight of the second, 0..128 (0 at the edges)
-    std::vector<uint8_t> paired;  // 0: the first pixel alone (the edges)
-};
-class Stretcher {
-public:
-    void run(const uint32_t* pixels, int w0, int h0, int pitch, int w, int h, const SDL_Rect& part, uint8_t* out,
-             int outPitch);
-    // Room for parts up to w x h pixels (the target's size), so that no frame allocates.
-    void reserve(int w, int h);
-
-private:
-    StretchSamples across_, down_;
-    std::vector<uint16_t> mixed_;
-    std::vector<int> left_, right_;
-    std::vector<uint32_t> weights_;
-};
 
 class SdlCanvas final : public engine::Canvas {
 public:
@@ -78,7 +57,7 @@ public:
 
     // The next frame is drawn and presented even when it equals the last one (the
     // window's pixels were lost).
-    void invalidate() { lastValid_ = false; }
+    void invalidate() { damage_.invalidate(); }
     // Frames drawn and shown so far (those equal to the last one are not), and of those
     // the ones drawn only in part.
     long presentedFrames() const { return presented_; }
@@ -89,50 +68,12 @@ public:
     long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
 
-    // Shared with the textures so that one outliving its canvas does not free into a
-    // destroyed renderer (destroying the renderer already freed it).
-    struct Owner {
-        SDL_Renderer* renderer;
-        // Image files were read (and their decoding buffers freed) during this frame.
-        bool loaded = false;
-        // Frames ended so far, and the textures that can read their pixels from their
-        // image file again: one not drawn for a while lets go of its pixels.
-        uint64_t frames = 0;
-        uint64_t shownFrame = 0;  // the frame the window shows (drawn, or equal to the last)
-        std::vector<SdlTexture*> reloadable;
-    };
-
 private:
-    // One drawing call of a frame, kept until the frame ends: a frame whose calls all
-    // equal the last frame's draws the same pixels, so it is neither drawn nor presented,
-    // and otherwise only the part where the calls differ is drawn again.
-    struct Command {
-        enum class Kind : uint8_t { Texture, Fill } kind;
-        const engine::Texture* texture;  // Texture: alive until the frame ends
-        uint64_t serial;                 // Texture: which texture it is, across frames
-        engine::RectF src;
-        engine::Quad quad;
-        engine::Color color;
-        std::optional<engine::RectI> clip;  // the clip it is drawn under
-        engine::RectI bounds;               // the pixels it may touch
-        bool exact;  // drawn cut by a clip, its pixels are those it has uncut
-        bool operator==(const Command& o) const;  // the same drawing (bounds follow)
-    };
     // Draws the frame's calls kept so far; later ones of this frame draw at once.
     void drawKept();
-    void run(const Command& c);
+    void run(const engine::DrawCommand& c);
     // Draws the kept frame: cleared and drawn whole, or only inside `region`.
     void runFrame(std::optional<engine::RectI> region);
-    // The parts of the target a frame changed: a few rectangles, none overlapping.
-    struct Changed {
-        static constexpr int kMaxRects = 8;
-        engine::RectI rects[kMaxRects];
-        int count = 0;
-        void add(const engine::RectI& r);  // merged with those it meets
-        long area() const;
-    };
-    Changed changedArea() const;
-    std::optional<engine::RectI> recordedBounds(const engine::Quad& dst) const;
     void checkAgainstFullRedraw();
     void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
                         engine::Color tint);
@@ -175,7 +116,7 @@ private:
     bool drawFilteredThroughStaging(const Texels& tex, const engine::RectF& src, const engine::Quad& dst,
                                     SDL_Color tint);
 
-    std::shared_ptr<Owner> owner_;
+    std::shared_ptr<TextureOwner> owner_;
     SDL_Surface* surface_;
     FontLibrary fonts_;
     Stretcher stretcher_;  // its buffers kept from frame to frame
@@ -183,15 +124,12 @@ private:
     bool clippedAway_ = false;  // an empty clip: nothing is drawn
     bool software_ = false;  // SDL's software renderer: turned textures are drawn here
     std::optional<SDL_Color> pendingClear_;  // the frame's clear, not done yet
-    // The frame being kept (from beginFrame until drawn) and the last one drawn, with
-    // their clear colours and target sizes. Reserved once, swapped: no allocation a frame.
+    // The frame being kept (from beginFrame until drawn), compared with the last one
+    // drawn to find what changed; and the frame's clear colour.
     bool keeping_ = false;
-    std::vector<Command> frame_, last_;
-    SDL_Color frameClear_{}, lastClear_{};
-    int frameW_ = 0, frameH_ = 0, lastW_ = 0, lastH_ = 0;
-    bool lastValid_ = false;
-    std::optional<engine::RectI> recordClip_;  // the clip asked for while keeping
-    std::optional<engine::RectI> region_;      // drawing the kept frame only here
+    engine::FrameDamage damage_;
+    SDL_Color frameClear_{};
+    std::optional<engine::RectI> region_;  // drawing the kept frame only here
     long presented_ = 0, partial_ = 0, redrawMismatches_ = 0;
     bool checkRedraw_ = false;
     // Into a texture target (renderToFile) a turned quad is drawn here first, then

@@ -49,10 +49,6 @@ std::optional<RasterTarget> rasterTarget(SDL_Surface* surface);
 // (texelStorage of them: the texels, then the row spans). False when SDL cannot convert it.
 bool premultipliedCopy(SDL_Surface* surface, uint32_t* out);
 
-// The pixels the quad may touch: its bounds grown to whole pixels, inside `limit`.
-// Nothing when they miss `limit` or a corner is not a finite number.
-std::optional<engine::RectI> quadPixelBounds(const engine::Quad& dst, const engine::RectI& limit);
-
 // Draws the part `src` (texture pixels) of the texels onto `dst`, multiplied by `tint`
 // (its alpha is the opacity), only inside `clip` (target pixels). Samples the texture
 // bilinearly, clamped to the texels under `src` so that a neighbouring frame of a sheet

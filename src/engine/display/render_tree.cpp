@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/display/group.h"
+#include "engine/render/pixel_rect.h"
 
 namespace engine {
 
@@ -12,12 +13,6 @@ RectI pixelRect(const RectF& r) {
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-RectI intersect(const RectI& a, const RectI& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 }  // namespace
 

@@ -1,0 +1,136 @@
+#include "engine/render/frame_damage.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "engine/render/pixel_rect.h"
+
+namespace engine {
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    if (kind != o.kind || serial != o.serial || !sameClip(clip, o.clip)) return false;
+    if (kind == Kind::Texture && !(src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (quad.p[i].x != o.quad.p[i].x || quad.p[i].y != o.quad.p[i].y) return false;
+    return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+}
+
+void Damage::add(const RectI& r) {
+    if (isEmpty(r)) return;
+    RectI merged = r;
+    // Whatever it meets is taken into it (and again with what the union then meets).
+    for (bool met = true; met;) {
+        met = false;
+        for (int i = 0; i < count; ++i)
+            if (!isEmpty(intersect(rects[i], merged))) {
+                merged = unite(merged, rects[i]);
+                rects[i] = rects[--count];
+                met = true;
+                break;
+            }
+    }
+    if (count < kMaxRects) {
+        rects[count++] = merged;
+        return;
+    }
+    // Full: into the one it grows least.
+    int best = 0;
+    long growth = -1;
+    for (int i = 0; i < count; ++i) {
+        const RectI u = unite(rects[i], merged);
+        const long g = static_cast<long>(u.w) * u.h - static_cast<long>(rects[i].w) * rects[i].h;
+        if (growth < 0 || g < growth) best = i, growth = g;
+    }
+    const RectI u = unite(rects[best], merged);
+    rects[best] = rects[--count];
+    add(u);
+}
+
+long Damage::area() const {
+    long a = 0;
+    for (int i = 0; i < count; ++i) a += static_cast<long>(rects[i].w) * rects[i].h;
+    return a;
+}
+
+FrameDamage::FrameDamage() {
+    frame_.reserve(1024);
+    last_.reserve(1024);
+}
+
+void FrameDamage::beginFrame(int width, int height, uint32_t clear) {
+    frame_.clear();
+    clip_.reset();
+    frameClear_ = clear;
+    frameW_ = width, frameH_ = height;
+}
+
+std::optional<RectI> FrameDamage::reach(const Quad& dst) const {
+    RectI limit{0, 0, frameW_, frameH_};
+    if (clip_) limit = intersect(limit, *clip_);
+    if (isEmpty(limit)) return std::nullopt;
+    return quadPixelBounds(dst, limit);
+}
+
+void FrameDamage::addTexture(const Texture& texture, uint64_t serial, const RectF& src, const Quad& dst, Color tint,
+                             const RectI& bounds, bool exact) {
+    frame_.push_back(DrawCommand{DrawCommand::Kind::Texture, &texture, serial, src, dst, tint, clip_, bounds, exact});
+}
+
+void FrameDamage::addFill(const Quad& dst, Color color, const RectI& bounds, bool exact) {
+    frame_.push_back(DrawCommand{DrawCommand::Kind::Fill, nullptr, 0, {}, dst, color, clip_, bounds, exact});
+}
+
+// Compares the frame with the last one drawn: the commands of both matched in order
+// (each command of this frame to the next equal one of the last), and the rectangles
+// that hold every command without its match in the other frame. A pixel outside them
+// sees the same commands in the same order in both frames, so it already shows this
+// frame. Commands whose pixels might come out otherwise when drawn cut by a clip (not
+// exact) are kept whole inside a rectangle, or wholly outside.
+Damage FrameDamage::changed() const {
+    Damage changed;
+    const RectI whole{0, 0, frameW_, frameH_};
+    if (!lastValid_ || frameW_ != lastW_ || frameH_ != lastH_ || frameClear_ != lastClear_) {
+        changed.add(whole);
+        return changed;
+    }
+    std::size_t j = 0;
+    for (const DrawCommand& c : frame_) {
+        std::size_t k = j;
+        while (k < last_.size() && !(last_[k] == c)) ++k;
+        if (k == last_.size()) {
+            changed.add(c.bounds);  // new in this frame
+            continue;
+        }
+        for (; j < k; ++j) changed.add(last_[j].bounds);  // gone from the last
+        j = k + 1;
+    }
+    for (; j < last_.size(); ++j) changed.add(last_[j].bounds);
+    for (bool grown = changed.count > 0; grown;) {
+        grown = false;
+        for (const DrawCommand& c : frame_) {
+            if (c.exact) continue;
+            for (int i = 0; i < changed.count; ++i)
+                if (!isEmpty(intersect(c.bounds, changed.rects[i])) && !contains(changed.rects[i], c.bounds)) {
+                    changed.add(c.bounds);
+                    grown = true;
+                    break;
+                }
+        }
+    }
+    for (int i = 0; i < changed.count; ++i) changed.rects[i] = intersect(changed.rects[i], whole);
+    return changed;
+}
+
+bool FrameDamage::worthDrawingInPart(const Damage& damage) const {
+    const long area = static_cast<long>(frameW_) * frameH_;
+    return damage.area() * 10 < area * 9;
+}
+
+void FrameDamage::drawn() {
+    std::swap(frame_, last_);
+    lastClear_ = frameClear_, lastW_ = frameW_, lastH_ = frameH_;
+    lastValid_ = true;
+}
+
+}  // namespace engine
