@@ -301,9 +301,15 @@ void SdlCanvas::fillQuadNow(const Quad& dst, Color color) {
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
     if (const auto up = upright(dst)) {
-        if (up->rect.w <= 0 || up->rect.h <= 0) return;
+        // Each edge goes to its nearest pixel boundary, so that quads sharing an edge
+        // (the rows of a rounded rectangle) meet exactly; SDL would round the position and
+        // the size apart, which leaves a row out now and then.
+        const SDL_FRect& f = up->rect;
+        const int x0 = static_cast<int>(std::lround(f.x)), y0 = static_cast<int>(std::lround(f.y));
+        const SDL_Rect r{x0, y0, static_cast<int>(std::lround(f.x + f.w)) - x0, static_cast<int>(std::lround(f.y + f.h)) - y0};
+        if (r.w <= 0 || r.h <= 0) return;
         SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer(), &up->rect);
+        SDL_RenderFillRect(renderer(), &r);
         return;
     }
     SDL_Vertex v[4];

@@ -105,6 +105,17 @@ TEST_F(SdlCanvasTest, FilledQuadsAndLinesLandOnTheRightPixels) {
         {"half transparent diamond has no seam",
          [&](engine::Canvas& c) { c.fillQuad(diamond, {1, 1, 1, 0.5f}); },
          {{32, 26, {128, 128, 128, 255}}, {32, 38, {128, 128, 128, 255}}, {28, 32, {128, 128, 128, 255}}}},
+        // Strips a pixel and a bit tall, end to end (a rounded rectangle's rows at some
+        // scales): every row they span is covered once, none left out, none twice.
+        {"half transparent strips at fractional edges meet exactly",
+         [](engine::Canvas& c) {
+             for (int i = 0; i < 16; ++i) c.fillQuad(rect(8, 4 + 1.125f * i, 24, 4 + 1.125f * (i + 1)), {1, 1, 1, 0.5f});
+         },
+         [] {
+             std::vector<Sample> rows;
+             for (int y = 4; y < 22; ++y) rows.push_back({16, y, {128, 128, 128, 255}});
+             return rows;
+         }()},
         {"transparent colour draws nothing",
          [](engine::Canvas& c) { c.fillQuad(rect(0, 0, 64, 48), {1, 1, 1, 0}); },
          {{10, 10, kBlackPx}}},
