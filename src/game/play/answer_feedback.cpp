@@ -18,7 +18,7 @@ constexpr float kShakePoints = 5;
 }  // namespace
 
 void AnswerFeedback::addSlot(engine::Group& panel, engine::PushButton& slot, engine::Text& label) {
-    auto& glow = panel.create<engine::Rect>(kSlotW + 6, kSlotH + 8, engine::Color{kGlow.r, kGlow.g, kGlow.b, 0.25f});
+    auto& glow = panel.create<engine::Rect>(kSlotW + 4, kSlotH + 8, engine::Color{kGlow.r, kGlow.g, kGlow.b, 0.25f});
     glow.name = slot.name + "_right";
     glow.cornerRadius = (kSlotH + 8) / 2;
     glow.stroke = kGlow;
