@@ -68,6 +68,7 @@ void HomeScreen::create() {
     engine::PlayOptions loop;
     loop.channel = 1;
     loop.loops = -1;
+    loop.kind = engine::SoundKind::Music;
     backgroundMusicChannel = p.audio.play(p.audio.loadSound(p.files.resourcePath(mainAudioTrack)), loop);
 
     // 2, 3. The desktop simulator always starts muted (not saved).

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
 #include "game/platform.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 
@@ -36,14 +37,16 @@ void playSpeech(const std::string& speech) {
     const std::optional<std::string> path = engine::safeResourcePath(p.files, speech + audioExtention);
     if (!path) return;
     const engine::Sound sound = p.audio.loadSound(*path);
-    if (!sound.empty()) p.audio.play(sound);
+    engine::PlayOptions voice;
+    voice.kind = engine::SoundKind::Voice;
+    if (!sound.empty()) p.audio.play(sound, std::move(voice));
 }
 
 void fadeIn(engine::Group& view, int64_t ms) {
     view.alpha = 0;
     engine::TweenParams in;
     in.alpha = 1;
-    in.time = ms;
+    in.time = motionMs(ms);
     platform().runtime.tweens().to(view, std::move(in));
 }
 
@@ -51,8 +54,8 @@ void fadeOutThenGo(engine::Group& view, int64_t ms, const std::string& scene, in
                    std::function<void()> after) {
     engine::TweenParams fade;
     fade.alpha = 0;
-    fade.time = ms;
-    fade.onComplete = [scene, sceneFadeMs, after = std::move(after)] {
+    fade.time = motionMs(ms);
+    fade.onComplete = [scene, sceneFadeMs = motionMs(sceneFadeMs), after = std::move(after)] {
         platform().runtime.scenes().gotoScene(scene, engine::Effect::Fade, sceneFadeMs);
         if (after) after();
     };

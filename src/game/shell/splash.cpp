@@ -162,6 +162,7 @@ void leaveSplashScreen() {
     engine::PlayOptions loop;
     loop.channel = 2;
     loop.loops = -1;
+    loop.kind = engine::SoundKind::Music;
     natureMusicChannel = p.audio.play(nature, loop);
     p.audio.pause(natureMusicChannel);
 
