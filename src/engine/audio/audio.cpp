@@ -52,8 +52,7 @@ void Audio::release(Sound& sound) {
 int Audio::play(const Sound& sound, PlayOptions options) {
     const SoundKind kind = options.kind;
     const int ch = start(sound, options);
-    record({.op = "play", .channel = ch, .file = sound.path, .loops = options.loops,
-            .volume = ch ? deviceVolume(ch) : 0.0f, .kind = soundKindName(kind)});
+    record({.op = "play", .channel = ch, .file = sound.path, .loops = options.loops, .kind = soundKindName(kind)});
     return ch;
 }
 

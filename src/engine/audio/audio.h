@@ -54,7 +54,7 @@ struct AudioOp {
     int channel = 0;   // 0 for load, and for "all channels" / master volume
     std::string file = {};  // load, play, complete: the path as the game asked for it
     int loops = 0;     // play
-    float volume = 0;  // volume: as set; play: what the device is given for the sound
+    float volume = 0;  // volume
     std::string kind = {};  // play: the sound's kind; volume: set for a kind (channel 0)
 };
 

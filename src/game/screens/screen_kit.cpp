@@ -98,6 +98,28 @@ void addOutline(engine::Text& text) {
     text.outlineWidth = small ? 0.5f : std::clamp(text.size() / 20, 0.6f, 1.5f);
 }
 
+engine::Rect& addContrastPlate(engine::Text& label) {
+    auto plate = std::make_unique<engine::Rect>(1.f, 1.f, kContrastPlate);
+    plate->name = label.name + "_plate";
+    plate->cornerRadius = 5;
+    plate->alpha = 0;
+    auto& ref = *plate;
+    if (engine::Group* g = label.parent()) g->insertAt(g->indexOf(label), std::move(plate));
+    label.fillColor = kContrastInk;
+    label.shadowColor = label.outlineColor = {0, 0, 0, 0};
+    fitPlate(&ref, label);
+    return ref;
+}
+
+void fitPlate(engine::Rect* plate, const engine::Text& label) {
+    if (!plate) return;
+    const engine::RectF b = label.localBounds();
+    plate->setSize(b.w * label.xScale + 8, b.h * label.yScale + 4);
+    plate->x = label.x, plate->y = label.y;
+    plate->rotation = label.rotation;
+    plate->alpha = label.text().empty() ? 0.f : 1.f;
+}
+
 void fitWidth(engine::Text& text, float maxWidth) {
     const float w = text.width();
     const float scale = w > maxWidth && w > 0 ? maxWidth / w : 1.f;

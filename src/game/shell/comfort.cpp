@@ -9,6 +9,7 @@
 #include "game/lang/spoken_equation.h"
 #include "game/platform.h"
 #include "game/screens/screen_kit.h"
+#include "game/shell/splash.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void applyComfort() {
     audio.setKindVolume(engine::SoundKind::Music, static_cast<float>(comfort.music) / 100.f);
     audio.setKindVolume(engine::SoundKind::Effect, static_cast<float>(comfort.effects) / 100.f);
     audio.setKindVolume(engine::SoundKind::Voice, static_cast<float>(comfort.voice) / 100.f);
+    setMenuBubblesStill(comfort.calmMotion);
     if (auto* speech = platform().speech) {
         if (comfort.readAloud) speech->enable();
         else speech->stop();
