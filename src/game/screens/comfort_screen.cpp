@@ -104,21 +104,21 @@ void ComfortScreen::create() {
     addOutline(title);
 
     // Two toggles side by side: read aloud, calm motion. A toggle shows a tick while on.
-    addRowLabel("read_aloud_label", "comfort_read_aloud", 78, kToggleRowY, 128);
+    addRowLabel("read_aloud_caption", "comfort_read_aloud", 78, kToggleRowY, 128);
     addChoice("read_aloud", "", 172, kToggleRowY, kVolumeSide, kVolumeSide,
               [](const ComfortOptions& c) { return c.readAloud; }, [](ComfortOptions& c) { c.readAloud = !c.readAloud; });
-    addRowLabel("calm_motion_label", "comfort_calm_motion", 318, kToggleRowY, 128);
+    addRowLabel("calm_motion_caption", "comfort_calm_motion", 318, kToggleRowY, 128);
     addChoice("calm_motion", "", 414, kToggleRowY, kVolumeSide, kVolumeSide,
               [](const ComfortOptions& c) { return c.calmMotion; },
               [](ComfortOptions& c) { c.calmMotion = !c.calmMotion; });
 
     // The pace and the text size, two choices each.
-    addRowLabel("pace_label", "comfort_pace", 40, kChoiceRowY, 62);
+    addRowLabel("pace_caption", "comfort_pace", 40, kChoiceRowY, 62);
     addChoice("pace_normal", lang->getString("comfort_pace_normal"), 114, kChoiceRowY, kWideW, kWideH,
               [](const ComfortOptions& c) { return !c.relaxedPace; }, [](ComfortOptions& c) { c.relaxedPace = false; });
     addChoice("pace_relaxed", lang->getString("comfort_pace_relaxed"), 192, kChoiceRowY, kWideW, kWideH,
               [](const ComfortOptions& c) { return c.relaxedPace; }, [](ComfortOptions& c) { c.relaxedPace = true; });
-    addRowLabel("text_label", "comfort_text", 268, kChoiceRowY, 58);
+    addRowLabel("text_caption", "comfort_text", 268, kChoiceRowY, 58);
     addChoice("text_normal", lang->getString("comfort_text_normal"), 338, kChoiceRowY, kWideW, kWideH,
               [](const ComfortOptions& c) { return !c.largeText; }, [](ComfortOptions& c) { c.largeText = false; });
     addChoice("text_large", lang->getString("comfort_text_large"), 416, kChoiceRowY, kWideW, kWideH,
@@ -127,7 +127,7 @@ void ComfortScreen::create() {
     // A volume for each kind of sound, in five steps.
     for (size_t row = 0; row < std::size(kVolumes); ++row) {
         const float y = kFirstVolumeY + kVolumeStep * static_cast<float>(row);
-        addRowLabel(std::string(kVolumes[row].name) + "_label", kVolumes[row].key, 64, y, 108);
+        addRowLabel(std::string(kVolumes[row].name) + "_caption", kVolumes[row].key, 64, y, 108);
         for (size_t step = 0; step < std::size(kVolumeSteps); ++step) {
             const std::string percent = std::to_string(kVolumeSteps[step]);
             const auto [chosen, choose] = kVolumeChoices[row][step];
