@@ -260,7 +260,8 @@ def luminance(rgb):
 
 
 def contrast(shot, box, scale=2):
-    """The contrast ratio between the text's pixels (the darkest tenth) and the plate's (the
+    """The contrast ratio between the text's pixels (the cores of its strokes: the darkest
+    fiftieth, which a short text in a wide wrapping box still fills) and the plate's (the
     commonest colour) inside a text object's bounds."""
     w, _, data = shot
     x0, y0 = int((box["x"] - box["width"] / 2) * scale) + 1, int((box["y"] - box["height"] / 2) * scale) + 1
@@ -273,7 +274,7 @@ def contrast(shot, box, scale=2):
             seen[px] = seen.get(px, 0) + 1
     plate = max(seen, key=seen.get)
     ranked = sorted(luminance(p) for p, n in seen.items() for _ in range(n))
-    text = ranked[len(ranked) // 10]
+    text = ranked[len(ranked) // 50]
     return (luminance(plate) + 0.05) / (text + 0.05)
 
 
