@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev libx11-dev nlohmann-json3-dev libpugixml-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libespeak-ng-dev espeak-ng-data)
 if [ "${1:-}" = --test ]; then
   packages+=(xvfb xdotool imagemagick sox libsox-fmt-all python3
              desktop-file-utils appstream dpkg-dev file man-db libxdamage-dev libxfixes-dev)

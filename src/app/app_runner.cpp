@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_factory.h"
 #include "core/random.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/speech.h"
 #include "engine/device/device_id.h"
 #include "engine/io/files.h"
 #include "engine/net/http_client.h"
@@ -110,9 +111,11 @@ int runApp(const CommandLine& o, const std::string& exePath) {
     engine::Runtime runtime(*backend);
     engine::Audio audio(backend->audio(), [b = backend.get()] { return b->nowMs(); });
     connectServices(runtime, audio, http);
+    engine::Speech speech(backend->speech(), audio, [b = backend.get()] { return b->nowMs(); });
+    runtime.addFrameService([&speech](int64_t) { speech.update(); });
 
     game::Platform platform{*backend, runtime, files, audio, http, backend->deviceInfo(),
-                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo};
+                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo, &speech};
     game::startGame(platform);
     runtime.start();
 

@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/speech.h"
 #include "engine/io/files.h"
 #include "engine/runtime.h"
 #include "game/game_state.h"
@@ -40,9 +41,16 @@ std::string dumpState(game::Platform& platform) {
         if (op.op == "complete") continue;
         audio.push_back({{"time", op.time}, {"op", op.op}, {"channel", op.channel}, {"file", relative(op.file)},
                          {"loops", op.loops}, {"volume", op.volume}});
+        if (!op.kind.empty()) audio.back()["kind"] = op.kind;
     }
     d["audio"] = std::move(audio);
     d["audioDropped"] = platform.audio.logDropped();
+    nlohmann::json speech = nlohmann::json::array();
+    if (platform.speech)
+        for (const auto& u : platform.speech->log())
+            speech.push_back({{"time", u.time}, {"language", u.language}, {"text", u.text}, {"volume", u.volume}});
+    d["speech"] = std::move(speech);
+    d["speechDropped"] = platform.speech ? platform.speech->logDropped() : 0;
     if (const auto alert = rt.currentAlert()) {
         d["alert"] = {{"title", alert->title}, {"message", alert->message}, {"buttons", alert->buttons}};
     } else {

@@ -313,6 +313,11 @@ void Runtime::dumpObjects(nlohmann::json& out) {
                             {"visible", shown && alpha > 0},
                             {"rotation", round2(o.rotation)}};
         if (const std::string* t = o.shownText()) j["text"] = *t;
+        if (const auto* text = dynamic_cast<const Text*>(&o)) {
+            j["fontSize"] = round2(text->size());
+            const Color& c = text->fillColor;
+            j["color"] = {round2(c.r), round2(c.g), round2(c.b)};
+        }
         if (const auto* img = dynamic_cast<const Image*>(&o)) j["file"] = img->path();
         out.push_back(std::move(j));
     };

@@ -161,7 +161,8 @@ public:
     // Queries over the shown tree (the stage, and any alert above it).
     // The top-most object with the name in a visible subtree; nullptr if none.
     DisplayObject* findByName(std::string_view name);
-    // Appends {name, x, y (centre), width, height, alpha, effectiveAlpha, visible, text?}
+    // Appends {name, x, y (centre), width, height, alpha, effectiveAlpha, visible, text?,
+    // and for texts fontSize and color [r, g, b] (0..1)}
     // for every named object in drawing order; sizes and positions in content points.
     void dumpObjects(nlohmann::json& out);
     // The strings of every visible Text (and labelled button) that is not transparent.

@@ -15,6 +15,7 @@
 #include "engine/handle.h"
 #include "engine/io/json_store.h"
 #include "editions/res_algebra/version_config.h"
+#include "game/data/comfort_options.h"
 
 namespace game {
 
@@ -98,6 +99,9 @@ inline std::optional<int> highlighted_no;  // item number on the selected bubble
 inline std::vector<engine::Sound> bubblePopSound;  // the four pop sounds
 inline int natureMusicChannel = 0;      // channel 2 once the hand-over has run
 inline int backgroundMusicChannel = 0;  // channel 1 once the home screen has started the music
+
+// --- Comfort (start-up, after the record is loaded; changed by the comfort screen) ---
+inline ComfortOptions comfort;  // the comfort and accessibility choices in force
 
 // --- Timers ---
 inline engine::TimerId timerId = 0;  // the menu-bubble timer

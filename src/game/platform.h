@@ -10,6 +10,7 @@ class Runtime;
 class Files;
 class Audio;
 class HttpClient;
+class Speech;
 }  // namespace engine
 
 namespace game {
@@ -25,6 +26,7 @@ struct Platform {
     bool simulator = false;       // the desktop simulator (developer tools on)
     std::string analyticsHost;    // HOST[:PORT] of the usage-analytics collector
     bool demo = false;            // --demo: the game plays by itself until a touch or key
+    engine::Speech* speech = nullptr;  // texts read aloud; none where the app gives none
 };
 
 }  // namespace game

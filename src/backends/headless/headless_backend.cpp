@@ -3,11 +3,23 @@
 #include "backends/sdl/sdl_factory.h"
 
 namespace headless {
+namespace {
+
+// Speech nobody hears: always ready, it takes every text and hands nothing back.
+class SilentSpeechDevice final : public engine::SpeechDevice {
+public:
+    bool open(std::string&) override { return true; }
+    void speak(uint64_t, const std::string&, const std::string&, float) override {}
+    void cancel() override {}
+};
+
+}  // namespace
 
 HeadlessBackend::HeadlessBackend(const HeadlessOptions& options)
     : options_(options),
       canvas_(backends::sdl::createOffscreenCanvas(options.pixelWidth, options.pixelHeight)),
-      audio_(backends::sdl::createVirtualAudioDevice([this] { return now_; })) {}
+      audio_(backends::sdl::createVirtualAudioDevice([this] { return now_; })),
+      speech_(std::make_unique<SilentSpeechDevice>()) {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 

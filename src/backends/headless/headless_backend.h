@@ -1,7 +1,8 @@
 #pragma once
 // The backend of test runs: a virtual millisecond clock that moves only when the driver
-// waits, an offscreen canvas of the requested pixel size for screenshots, and an audio
-// device that plays nothing but knows how long each sound lasts.
+// waits, an offscreen canvas of the requested pixel size for screenshots, an audio
+// device that plays nothing but knows how long each sound lasts, and a speech device
+// that says nothing (the engine's Speech keeps what it was asked to say).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -36,6 +37,7 @@ public:
     bool pollEvent(engine::PlatformEvent& out) override;
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }
+    engine::SpeechDevice* speech() override { return speech_.get(); }
     engine::DeviceInfo deviceInfo() override;
     bool framesAreSeen() const override { return options_.drawEveryFrame; }
     void openUrl(const std::string&) override {}
@@ -54,6 +56,7 @@ private:
     std::deque<engine::PlatformEvent> events_;
     std::unique_ptr<engine::Canvas> canvas_;
     std::unique_ptr<engine::AudioDevice> audio_;
+    std::unique_ptr<engine::SpeechDevice> speech_;
 };
 
 }  // namespace headless

@@ -207,8 +207,45 @@ public:
                 }
             }
         }
-        if (!s.chunk && !(s.chunk = loadChunk(s.path))) return false;
+        if (!s.chunk && (s.path.empty() || !(s.chunk = loadChunk(s.path)))) return false;
         return Mix_PlayChannel(channel - 1, s.chunk, loops < 0 ? -1 : loops) >= 0;
+    }
+    // The samples as a WAV file in memory, which SDL_mixer converts to its own format.
+    engine::SoundHandle loadSamples(const int16_t* samples, size_t count, int rate) override {
+        if (!samples || count == 0 || rate <= 0 || count > (1u << 28)) return 0;
+        const auto put32 = [](std::vector<Uint8>& b, Uint32 v) {
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<Uint8>(v >> (8 * i)));
+        };
+        const auto put16 = [](std::vector<Uint8>& b, Uint16 v) {
+            b.push_back(static_cast<Uint8>(v)), b.push_back(static_cast<Uint8>(v >> 8));
+        };
+        const auto bytes = static_cast<Uint32>(count * 2);
+        std::vector<Uint8> wav;
+        wav.reserve(44 + bytes);
+        for (char c : std::string("RIFF")) wav.push_back(static_cast<Uint8>(c));
+        put32(wav, 36 + bytes);
+        for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<Uint8>(c));
+        put32(wav, 16), put16(wav, 1), put16(wav, 1);  // PCM, mono
+        put32(wav, static_cast<Uint32>(rate)), put32(wav, static_cast<Uint32>(rate) * 2);
+        put16(wav, 2), put16(wav, 16);
+        for (char c : std::string("data")) wav.push_back(static_cast<Uint8>(c));
+        put32(wav, bytes);
+        const auto* raw = reinterpret_cast<const Uint8*>(samples);
+        wav.insert(wav.end(), raw, raw + bytes);
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) return 0;
+        sources_.push_back(Source{"", false, chunk});
+        return static_cast<engine::SoundHandle>(sources_.size());
+    }
+    void unload(engine::SoundHandle sound) override {
+        if (sound < 1 || sound > static_cast<int>(sources_.size())) return;
+        Source& s = sources_[static_cast<size_t>(sound - 1)];
+        if (!s.path.empty() || !s.chunk) return;  // only made sounds are let go
+        for (int ch = 0; ch < kMixerChannels; ++ch)
+            if (Mix_GetChunk(ch) == s.chunk && Mix_Playing(ch)) Mix_HaltChannel(ch);
+        Mix_FreeChunk(s.chunk);
+        s.chunk = nullptr;
     }
     void pause(int channel) override {
         if (!validChannel(channel)) return;
@@ -478,6 +515,12 @@ public:
     }
     void setVolume(int channel, float volume) override { device().setVolume(channel, volume); }
     bool busy(int channel) const override { return real_ && real_->busy(channel); }
+    engine::SoundHandle loadSamples(const int16_t* samples, size_t count, int rate) override {
+        return device().loadSamples(samples, count, rate);
+    }
+    void unload(engine::SoundHandle sound) override {
+        if (real_) real_->unload(sound);
+    }
 
 private:
     engine::AudioDevice& device() {

@@ -22,6 +22,7 @@
 #include "backends/sdl/sdl_factory.h"
 #include "backends/sdl/sdl_runtime.h"
 #include "backends/sdl/sdl_x11.h"
+#include "backends/sdl/sdl_speech.h"
 #include "core/console.h"
 
 namespace backends::sdl {
@@ -92,11 +93,12 @@ class SdlBackend final : public engine::Backend {
 public:
     SdlBackend(SdlBackendOptions options, SDL_Window* window, SDL_Renderer* renderer)
         : options_(std::move(options)), window_(window), canvas_(std::make_unique<SdlCanvas>(renderer, nullptr)),
-          audio_(createSdlAudioDevice()), start_(SDL_GetTicks64()),
+          audio_(createSdlAudioDevice()), speech_(createEspeakDevice()), start_(SDL_GetTicks64()),
           // SDL chose its way to fullscreen on X when its video started, just before.
           startedWithoutWindowManager_(onX11WithoutWindowManager(window)) {}
 
     ~SdlBackend() override {
+        speech_.reset();
         audio_.reset();
         canvas_.reset();
         SDL_DestroyWindow(window_);
@@ -135,6 +137,7 @@ public:
 
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }
+    engine::SpeechDevice* speech() override { return speech_.get(); }
 
     engine::DeviceInfo deviceInfo() override {
         engine::DeviceInfo info;
@@ -210,6 +213,7 @@ private:
     SDL_Window* window_;
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<engine::AudioDevice> audio_;
+    std::unique_ptr<engine::SpeechDevice> speech_;
     EventTranslator events_;
     int taken_ = 0;  // SDL events taken in the current frame
     bool captured_ = false;  // the pointer, for a press that left the window

@@ -8,6 +8,15 @@
 
 namespace engine {
 
+const char* soundKindName(SoundKind kind) {
+    switch (kind) {
+    case SoundKind::Music: return "music";
+    case SoundKind::Voice: return "voice";
+    case SoundKind::Effect: break;
+    }
+    return "effect";
+}
+
 Audio::Audio(AudioDevice& device, std::function<int64_t()> now)
     : device_(device), now_(std::move(now)), channels_(static_cast<size_t>(std::max(0, device.channelCount()))) {}
 
@@ -25,9 +34,25 @@ Sound Audio::loadSound(const std::string& path) {
     return sound;
 }
 
+Sound Audio::loadSamples(const int16_t* samples, size_t count, int rate, const std::string& name) {
+    Sound sound{device_.loadSamples(samples, count, rate), name};
+    if (sound.empty()) core::print("WARNING: could not make a sound of " + name);
+    record({.op = "load", .file = name});
+    return sound;
+}
+
+void Audio::release(Sound& sound) {
+    if (sound.empty()) return;
+    for (int ch = 1; ch <= channelCount(); ++ch)
+        if (at(ch).active && at(ch).file == sound.path) stop(ch);
+    device_.unload(sound.handle);
+    sound = {};
+}
+
 int Audio::play(const Sound& sound, PlayOptions options) {
+    const SoundKind kind = options.kind;
     const int ch = start(sound, options);
-    record({.op = "play", .channel = ch, .file = sound.path, .loops = options.loops});
+    record({.op = "play", .channel = ch, .file = sound.path, .loops = options.loops, .kind = soundKindName(kind)});
     return ch;
 }
 
@@ -44,6 +69,11 @@ int Audio::start(const Sound& sound, PlayOptions& options) {
     }
     Channel& c = at(ch);
     if (c.active || device_.busy(ch)) device_.stop(ch);  // replaced: no completion
+    if (c.kind != options.kind) {
+        const float before = deviceVolume(ch);
+        c.kind = options.kind;
+        if (deviceVolume(ch) != before) device_.setVolume(ch, deviceVolume(ch));
+    }
     c.paused = false;
     c.active = device_.play(ch, sound.handle, options.loops);
     if (!c.active) {
@@ -108,9 +138,23 @@ void Audio::setVolume(float volume, int channel) {
     if (chs.empty()) return;
     for (int ch : chs) {
         if (channel != 0) at(ch).volume = volume;
-        device_.setVolume(ch, master_ * at(ch).volume);
+        device_.setVolume(ch, deviceVolume(ch));
     }
     record({.op = "volume", .channel = channel, .volume = volume});
+}
+
+void Audio::setKindVolume(SoundKind kind, float volume) {
+    volume = volume > 0 ? std::min(volume, 1.0f) : 0.0f;
+    float& v = kinds_[static_cast<size_t>(kind)];
+    if (v == volume) return;
+    v = volume;
+    for (int ch = 1; ch <= channelCount(); ++ch)
+        if (at(ch).kind == kind) device_.setVolume(ch, deviceVolume(ch));
+    record({.op = "volume", .channel = 0, .volume = volume, .kind = soundKindName(kind)});
+}
+
+float Audio::deviceVolume(int ch) const {
+    return master_ * at(ch).volume * kinds_[static_cast<size_t>(at(ch).kind)];
 }
 
 float Audio::getVolume(int channel) const {

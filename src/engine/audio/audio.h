@@ -7,8 +7,9 @@
 // number. Once the game plays on a channel by number (its music and voice
 // channels), that channel is left to it.
 //
-// Volume: each channel has its own volume and there is a master volume
-// (setVolume(v, 0)); the device is given their product.
+// Volume: each channel has its own volume, each kind of sound (effects, music, voice)
+// the player's volume for that kind, and there is a master volume (setVolume(v, 0));
+// the device is given the product of the three for the sound a channel plays.
 //
 // Completion: onComplete runs once, from update(), when a sound ends by itself. A
 // sound that is stopped, or replaced by another on the same channel, never reports.
@@ -38,10 +39,15 @@ struct Sound {
     bool empty() const { return handle == 0; }
 };
 
+// What a sound is, for the player's volume of each kind.
+enum class SoundKind { Effect, Music, Voice };
+const char* soundKindName(SoundKind kind);  // "effect", "music", "voice"
+
 struct PlayOptions {
     int channel = 0;  // 0: any free channel
     int loops = 0;    // extra plays after the first; -1 for ever
     std::function<void(int channel)> onComplete = nullptr;
+    SoundKind kind = SoundKind::Effect;
 };
 
 // One entry of the operations log, for the test driver's state dump.
@@ -52,6 +58,7 @@ struct AudioOp {
     std::string file = {};  // load, play, complete: the path as the game asked for it
     int loops = 0;     // play
     float volume = 0;  // volume
+    std::string kind = {};  // play: the sound's kind; volume: set for a kind (channel 0)
 };
 
 class Audio {
@@ -66,6 +73,11 @@ public:
     // empty Sound.
     Sound loadSound(const std::string& path);
 
+    // A sound made from mono 16-bit samples (speech), named `name` in the log. It is not
+    // shared: release() frees it, stopping the channel that plays it.
+    Sound loadSamples(const int16_t* samples, size_t count, int rate, const std::string& name);
+    void release(Sound& sound);
+
     // Starts `sound`; the channel used, or 0 when it did not play (empty sound, no
     // free channel, or a channel number out of range).
     int play(const Sound& sound, PlayOptions options = {});
@@ -78,6 +90,9 @@ public:
     // volume 0..1 for one channel, or the master volume with channel 0.
     void setVolume(float volume, int channel = 0);
     float getVolume(int channel = 0) const;
+    // The player's volume (0..1) for one kind of sound, on top of the channel's.
+    void setKindVolume(SoundKind kind, float volume);
+    float getKindVolume(SoundKind kind) const { return kinds_[static_cast<size_t>(kind)]; }
 
     bool isChannelPlaying(int channel) const;  // sounding now (not paused)
     bool isChannelPaused(int channel) const;
@@ -104,6 +119,7 @@ private:
         bool paused = false;
         bool claimed = false;  // played on by number; never chosen as a free channel
         float volume = 1;
+        SoundKind kind = SoundKind::Effect;  // of the sound played last
         std::string file;
         std::function<void(int)> onComplete;
     };
@@ -118,11 +134,14 @@ private:
     // play() without the log entry.
     int start(const Sound& sound, PlayOptions& options);
     void record(AudioOp op);
+    // What the device is given for `ch`: master, channel and kind volume together.
+    float deviceVolume(int ch) const;
 
     AudioDevice& device_;
     std::function<int64_t()> now_;
     std::vector<Channel> channels_;
     float master_ = 1;
+    float kinds_[3] = {1, 1, 1};
     bool suspended_ = false;
     std::unordered_map<std::string, Sound> cache_;
     core::KeptLatest<AudioOp> log_{kLogKept};

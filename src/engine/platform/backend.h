@@ -4,6 +4,7 @@
 // the real window; the headless backend a virtual clock and an offscreen canvas.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/canvas.h"
 
@@ -59,6 +60,42 @@ public:
     virtual void setVolume(int channel, float volume) = 0;  // 0..1
     // True while the channel holds a sound that has not finished (paused counts).
     virtual bool busy(int channel) const = 0;
+    // A sound made from mono 16-bit samples at `rate` Hz (speech synthesised by the
+    // game), played like a loaded one; 0 when the device cannot take it. unload() frees
+    // it (the caller has stopped any channel that plays it).
+    virtual SoundHandle loadSamples(const int16_t* samples, size_t count, int rate) {
+        (void)samples, (void)count, (void)rate;
+        return 0;
+    }
+    virtual void unload(SoundHandle sound) { (void)sound; }
+};
+
+// Finished speech, as samples for the game to play on one of its channels.
+struct SpeechSamples {
+    uint64_t id = 0;  // that of the speak() call
+    std::vector<int16_t> samples;  // mono, 16-bit
+    int rate = 0;
+};
+
+// Text to speech. A synthesiser that hands back samples (the desktop's) leaves the
+// playing to the game, which puts them on a free audio channel; one that speaks by
+// itself (a browser's) says the text at `volume` and hands nothing back.
+class SpeechDevice {
+public:
+    virtual ~SpeechDevice() = default;
+    // Makes the synthesiser ready: called the first time speech is wanted, so that it
+    // costs nothing before. False, with the reason in `why`, when there is none.
+    virtual bool open(std::string& why) = 0;
+    // Starts on `text` in the voice for the game's language code ("en", "zh-TW", ...),
+    // dropping whatever it was still working on or saying. Never blocks a frame.
+    virtual void speak(uint64_t id, const std::string& text, const std::string& language, float volume) = 0;
+    // Stops what is being made or said.
+    virtual void cancel() = 0;
+    // Finished samples, polled once per frame; false when there are none.
+    virtual bool takeSamples(SpeechSamples& out) {
+        (void)out;
+        return false;
+    }
 };
 
 class Backend {
@@ -89,6 +126,8 @@ public:
     // when a screenshot asks for it, so scripted runs go as fast as the game logic.
     virtual bool framesAreSeen() const { return true; }
     virtual AudioDevice& audio() = 0;
+    // The speech synthesiser, or nullptr where there is none.
+    virtual SpeechDevice* speech() { return nullptr; }
     virtual DeviceInfo deviceInfo() = 0;
 
     // Opens an address in the browser (headless: records nothing here; the engine keeps

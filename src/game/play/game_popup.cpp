@@ -10,6 +10,7 @@
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
 #include "game/screens/screen_kit.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -40,7 +41,7 @@ engine::PushButton& GamePopup::makeButton(engine::Group& g, const char* name, en
     auto& b = g.create<engine::PushButton>(gfx, std::move(o));
     b.name = name;
     b.y = kButtonY;
-    auto& text = g.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
+    auto& text = g.create<engine::Text>(gfx, "", fontName, 15.f * textScale(), 0, engine::TextAlign::Center);
     text.name = std::string(name) + "_label";
     text.fillColor = toColor(primaryTextColor);
     addShadow(text);
@@ -71,13 +72,13 @@ void GamePopup::build(engine::Group& parent) {
     cloud.x = cx, cloud.y = kCloudY;
 
     const engine::Color ink = toColor(primaryTextColor);
-    auto& title = g.create<engine::Text>(gfx, "", fontName, 20.f, 0, engine::TextAlign::Center);
+    auto& title = g.create<engine::Text>(gfx, "", fontName, 20.f * textScale(), 0, engine::TextAlign::Center);
     title.name = "popup_title";
     title.fillColor = ink;
     addOutline(title);
     title.x = cx, title.y = kCloudY - 46;
     title_ = title;
-    auto& marker = g.create<engine::Text>(gfx, lang->getString("high_score"), fontName, 15.f, 0,
+    auto& marker = g.create<engine::Text>(gfx, lang->getString("high_score"), fontName, 15.f * textScale(), 0,
                                           engine::TextAlign::Center);
     marker.name = "popup_high_score";
     marker.fillColor = toColor(secondaryTextColor);
@@ -87,7 +88,8 @@ void GamePopup::build(engine::Group& parent) {
     marker.alpha = 0;
     highScore_ = marker;
     // The message wraps at two thirds of the popup's width.
-    auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f, kCloudW * 2 / 3, engine::TextAlign::Center);
+    auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kCloudW * 2 / 3,
+                                           engine::TextAlign::Center);
     message.name = "popup_message";
     message.fillColor = ink;
     addOutline(message);
@@ -109,7 +111,14 @@ void GamePopup::build(engine::Group& parent) {
     if (auto* l = middleLabel_.get()) l->alpha = 0;
     middle_ = middle;
 
-    // The balloons bob gently for as long as the popup exists.
+    if (comfort.largeText)
+        for (auto* t : {title_.get(), highScore_.get(), message_.get(), leftLabel_.get(), rightLabel_.get(),
+                        middleLabel_.get()})
+            if (t) addContrastPlate(*t);
+
+    // The balloons bob gently for as long as the popup exists (they stand still with calm
+    // motion).
+    if (comfort.calmMotion) return;
     const engine::Handle<engine::Trackable> owner(g);
     platform().runtime.timers().performWithDelay(40, [this](int n) {
         for (int i = 0; i < 3; ++i)
@@ -142,6 +151,7 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
         fitWidth(*t, kLabelMaxWidth);
         t->alpha = middle ? 1.f : 0.f;
     }
+    fitPlates();
     actions_[0] = std::move(content.left.action);
     actions_[1] = std::move(content.right.action);
     actions_[2] = middle ? std::move(content.middle->action) : std::function<void()>();
@@ -182,6 +192,20 @@ void GamePopup::hide() {
     platform().runtime.tweens().cancelAll(*g);
     g->alpha = 0;
     g->isVisible = false;
+}
+
+void GamePopup::fitPlates() {
+    if (!comfort.largeText || !group_.get()) return;
+    engine::Group& g = *group_.get();
+    for (auto* t : {title_.get(), highScore_.get(), message_.get(), leftLabel_.get(), rightLabel_.get(),
+                    middleLabel_.get()}) {
+        if (!t) continue;
+        for (size_t i = 0; i < g.numChildren(); ++i)
+            if (auto* plate = dynamic_cast<engine::Rect*>(&g.child(i)); plate && plate->name == t->name + "_plate") {
+                fitPlate(plate, *t);
+                if (t->alpha == 0) plate->alpha = 0;  // the marker and middle button come and go
+            }
+    }
 }
 
 bool GamePopup::shown() const {

@@ -58,6 +58,8 @@ private:
     engine::Handle<engine::Text> title_, message_, highScore_;
     engine::Handle<engine::PushButton> left_, right_, middle_;
     engine::Handle<engine::Text> leftLabel_, rightLabel_, middleLabel_;
+    // Large high-contrast text: every text of the popup stands on a light plate.
+    void fitPlates();
     engine::Handle<engine::Image> balloons_[3];
     std::function<void()> actions_[3];
     float balloonRest_[3] = {};

@@ -22,6 +22,7 @@
 #include "game/play/level_plan.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -140,12 +141,13 @@ void GameScreen::buildBubble(int i) {
     s.name = "bubble" + std::to_string(i + 1);
     s.y = -4;
     s.alpha = 0;
-    auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f, kBubbleTextWidth, engine::TextAlign::Center);
+    auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kBubbleTextWidth, engine::TextAlign::Center);
     t.name = s.name + "_text";
     t.fillColor = toColor(bubbleTextColor);
     addOutline(t);  // the rising bubble is pale and see-through
     Bubble& b = bubbles_[static_cast<size_t>(i)];
     b.group = g, b.sprite = s, b.text = t;
+    if (comfort.largeText) b.plate = addContrastPlate(t);
     s.addTouchListener([this, i](engine::TouchEvent& e) {
         if (!bubbles_[static_cast<size_t>(i)].touchable) return false;
         if (e.phase == engine::TouchPhase::Ended) bubbleClick(i + 1);
@@ -162,6 +164,7 @@ void GameScreen::buildPanels() {
     const int perPanel = n / 2;
     slots_.assign(static_cast<size_t>(n), {});
     slotLabels_.assign(static_cast<size_t>(n), {});
+    slotPlates_.assign(static_cast<size_t>(n), {});
     for (int side = 0; side < 2; ++side) {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
@@ -182,12 +185,13 @@ void GameScreen::buildPanels() {
             b.name = "slot" + std::to_string(slot);
             b.x = panelWidth() / 2;
             b.y = H() * (static_cast<float>(k) + 0.5f) / static_cast<float>(perPanel);
-            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f, 0, engine::TextAlign::Center);
+            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f * textScale(), 0, engine::TextAlign::Center);
             label.name = b.name + "_label";
             label.fillColor = toColor(primaryTextColor);
             label.x = b.x, label.y = b.y;
             slots_[static_cast<size_t>(slot - 1)] = b;
             slotLabels_[static_cast<size_t>(slot - 1)] = label;
+            if (comfort.largeText) slotPlates_[static_cast<size_t>(slot - 1)] = addContrastPlate(label);
             feedback_.addSlot(panel, b, label);
         }
         panels_[side] = panel;
@@ -390,8 +394,8 @@ void GameScreen::startLevel() {
     // The first wave follows a platform tween of the view with a 500 ms delay and the
     // platform's own duration.
     engine::TweenParams wait;
-    wait.delay = 500;
-    wait.time = kDefaultTweenMs;
+    wait.delay = paceStartWait(500);
+    wait.time = paceStartWait(kDefaultTweenMs);
     wait.onComplete = [this, attempt = attempt_] {
         if (attempt == attempt_) startGame();
     };
@@ -414,6 +418,7 @@ void GameScreen::writeSlots() {
         if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get()) {
             showFitted(*l, swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item),
                        fitSlotLabel);
+            fitPlate(slotPlates_[static_cast<size_t>(k - 1)].get(), *l);
         }
     }
 }
@@ -465,6 +470,7 @@ void GameScreen::startGame() {
             const int item = waveItems_[static_cast<size_t>(i)];
             showFitted(*t, swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item),
                        fitBubbleText);
+            fitPlate(bubbles_[static_cast<size_t>(i)].plate.get(), *t);
         }
     writeSlots();
 
@@ -489,7 +495,7 @@ void GameScreen::startGame() {
         const int64_t delay = i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100);
         TweenParams p{
             {"y", -70},
-            {"time", speed_bubble},
+            {"time", paceRiseTime(speed_bubble)},
             {"delay", static_cast<double>(delay)},
             {"transition", TweenEasing(ctrans.easing.linear)},
             {"group", kGroup},
@@ -510,11 +516,13 @@ void GameScreen::bubbleClick(int bubble) {
     if (auto* s = bubbles_[static_cast<size_t>(bubble - 1)].sprite.get()) s->setSequence("highlighted");
     const int item = static_cast<size_t>(bubble) <= waveItems_.size() ? waveItems_[static_cast<size_t>(bubble - 1)] : 0;
     highlighted_no = item;
-    // The item's speech, when it has one and the level speaks on selection.
+    // The item's speech, when it has one and the level speaks on selection; and what the
+    // bubble shows, read aloud, when the player asked for that.
     if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
     const engine::Json* category = currentCategory();
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
     playSpeech(word ? textField(*word, "speechFileName") : std::string());
+    if (const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get()) readAloud(t->text());
 }
 
 bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {
@@ -573,7 +581,10 @@ void GameScreen::pop(int j) {
         s->setSequence("pop");
         s->play();
     }
-    if (auto* t = b.text.get()) t->setText("");
+    if (auto* t = b.text.get()) {
+        t->setText("");
+        fitPlate(b.plate.get(), *t);
+    }
     const float y = b.group.get() ? b.group->y : 0;
     levelScore_ += y > H() - H() / 4 ? plan::kLowPoints : y > H() / 4 ? plan::kMiddlePoints : plan::kHighPoints;
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
@@ -662,6 +673,9 @@ void GameScreen::showPopup(const std::string& kind) {
         if (category && category->is_object() && levelScore(*category, level_) < levelScore_) {
             setLevelScore(*category, level_, levelScore_);
             content.highScore = true;
+            // Marked when set at the relaxed pace; a mark a category has never had is not
+            // written for a best set at the normal pace.
+            if (comfort.relaxedPace || relaxedBest(*category, level_)) setRelaxedBest(*category, level_, comfort.relaxedPace);
         }
     } else if (kind == "lose") {
         lives_ = -1;

@@ -17,6 +17,7 @@
 
 #include "core/decimal.h"
 #include "engine/display/group.h"
+#include "engine/display/rect.h"
 #include "engine/display/image.h"
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
@@ -81,6 +82,7 @@ private:
         engine::Handle<engine::Group> group;
         engine::Handle<engine::Sprite> sprite;
         engine::Handle<engine::Text> text;
+        engine::Handle<engine::Rect> plate;  // behind the text, in large high-contrast text
         bool touchable = true;
         int popWave = 0;     // the wave whose pop the sprite is playing
         int popAttempt = 0;  // and the attempt it belongs to
@@ -130,6 +132,7 @@ private:
     engine::Handle<engine::Group> panels_[2];
     std::vector<engine::Handle<engine::PushButton>> slots_;
     std::vector<engine::Handle<engine::Text>> slotLabels_;
+    std::vector<engine::Handle<engine::Rect>> slotPlates_;  // in large high-contrast text
     engine::Handle<engine::Image> clouds_[2], hearts_[5], pause_;
     engine::Handle<engine::Text> score_;
     GamePopup popup_;

@@ -14,6 +14,7 @@
 #include "game/lang/language_settings.h"
 #include "game/platform.h"
 #include "game/screens/screen_kit.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -81,7 +82,7 @@ void GlossaryScreen::buildCells() {
         opts.file = "level_bubble.png";
         opts.text = answer ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
         opts.width = kCellWidth, opts.height = kCellHeight;
-        opts.fontSize = kTextSize;
+        opts.fontSize = kTextSize * textScale();
         opts.wrapWidth = kWrapWidth;
         opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         opts.fitHeight = kTextHeight;
@@ -90,9 +91,15 @@ void GlossaryScreen::buildCells() {
             opts.onRelease = [speech] {
                 if (!muted()) playSpeech(speech);  // muted means silent, speech too
             };
+        if (!answer && comfort.readAloud)  // the equation read aloud as well
+            opts.onRelease = [speech, shown = opts.text] {
+                if (!muted()) playSpeech(speech);
+                readAloud(shown);
+            };
         engine::Text* label = nullptr;
         bubbleButton(page, x, y, std::move(opts), &label);
         if (label) addShadow(*label);
+        if (label && comfort.largeText) addContrastPlate(*label);
 
         if (answer) {  // the butterfly between the answer and its equation, facing it
             auto& bt = page.create<engine::Image>(gfx, imagePath("bt.png"), kButterflyWidth, kButterflyHeight);

@@ -15,6 +15,7 @@
 #include "game/platform.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -71,6 +72,7 @@ void HomeScreen::create() {
     engine::PlayOptions loop;
     loop.channel = 1;
     loop.loops = -1;
+    loop.kind = engine::SoundKind::Music;
     backgroundMusicChannel = p.audio.play(p.audio.loadSound(p.files.resourcePath(mainAudioTrack)), loop);
 
     // 2, 3. The desktop simulator always starts muted (not saved).
@@ -160,6 +162,7 @@ void HomeScreen::create() {
 }
 
 void HomeScreen::idleStep(int n) {
+    if (comfort.calmMotion) return;  // the title, the bubbles and the corners stand still
     const float s = std::sin(static_cast<float>(n) / 10.f);
     if (auto* t = title_.get()) {
         t->y = kTitleRestY + 10 + 5 * s;

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
 #include "game/platform.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 
@@ -40,14 +41,16 @@ void playSpeech(const std::string& speech) {
     const std::optional<std::string> path = engine::safeResourcePath(p.files, speech + audioExtention);
     if (!path) return;
     const engine::Sound sound = p.audio.loadSound(*path);
-    if (!sound.empty()) p.audio.play(sound);
+    engine::PlayOptions voice;
+    voice.kind = engine::SoundKind::Voice;
+    if (!sound.empty()) p.audio.play(sound, std::move(voice));
 }
 
 void fadeIn(engine::Group& view, int64_t ms) {
     view.alpha = 0;
     engine::TweenParams in;
     in.alpha = 1;
-    in.time = ms;
+    in.time = motionMs(ms);
     platform().runtime.tweens().to(view, std::move(in));
 }
 
@@ -55,8 +58,8 @@ void fadeOutThenGo(engine::Group& view, int64_t ms, const std::string& scene, in
                    std::function<void()> after) {
     engine::TweenParams fade;
     fade.alpha = 0;
-    fade.time = ms;
-    fade.onComplete = [scene, sceneFadeMs, after = std::move(after)] {
+    fade.time = motionMs(ms);
+    fade.onComplete = [scene, sceneFadeMs = motionMs(sceneFadeMs), after = std::move(after)] {
         platform().runtime.scenes().gotoScene(scene, engine::Effect::Fade, sceneFadeMs);
         if (after) after();
     };
@@ -98,6 +101,28 @@ void addOutline(engine::Text& text) {
     const bool small = text.size() < 12;
     text.outlineColor = {0.1f, 0.16f, 0.42f, small ? 0.5f : 1.f};
     text.outlineWidth = small ? 0.5f : std::clamp(text.size() / 20, 0.6f, 1.5f);
+}
+
+engine::Rect& addContrastPlate(engine::Text& label) {
+    auto plate = std::make_unique<engine::Rect>(1.f, 1.f, kContrastPlate);
+    plate->name = label.name + "_plate";
+    plate->cornerRadius = 5;
+    plate->alpha = 0;
+    auto& ref = *plate;
+    if (engine::Group* g = label.parent()) g->insertAt(g->indexOf(label), std::move(plate));
+    label.fillColor = kContrastInk;
+    label.shadowColor = label.outlineColor = {0, 0, 0, 0};
+    fitPlate(&ref, label);
+    return ref;
+}
+
+void fitPlate(engine::Rect* plate, const engine::Text& label) {
+    if (!plate) return;
+    const engine::RectF b = label.localBounds();
+    plate->setSize(b.w * label.xScale + 8, b.h * label.yScale + 4);
+    plate->x = label.x, plate->y = label.y;
+    plate->rotation = label.rotation;
+    plate->alpha = label.text().empty() ? 0.f : 1.f;
 }
 
 void fitWidth(engine::Text& text, float maxWidth) {

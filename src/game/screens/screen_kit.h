@@ -11,6 +11,7 @@
 #include "engine/display/graphics.h"
 #include "engine/display/group.h"
 #include "engine/display/image.h"
+#include "engine/display/rect.h"
 #include "engine/display/text.h"
 #include "engine/ui/push_button.h"
 #include "game/globals.h"
@@ -70,6 +71,15 @@ void addShadow(engine::Text& text);
 // pale bubbles, the clouds or the light sea itself, where a shadow alone leaves its edge
 // lost.
 void addOutline(engine::Text& text);
+// Large high-contrast text (the comfort choice): dark ink on a light plate, more than
+// 4.5:1 apart. addContrastPlate() puts a plate named NAME_plate just under `label` in its
+// group and turns the label to that ink, without outline or shadow; fitPlate() sizes the
+// plate to the label's text after each change (an empty text hides it).
+inline constexpr engine::Color kContrastInk{0.07f, 0.1f, 0.22f, 1};
+inline constexpr engine::Color kContrastPlate{1.f, 0.99f, 0.93f, 1};
+engine::Rect& addContrastPlate(engine::Text& label);
+void fitPlate(engine::Rect* plate, const engine::Text& label);
+
 // Scales `text` down evenly so that it is no wider than `maxWidth` (never up).
 void fitWidth(engine::Text& text, float maxWidth);
 // The largest size up to `size` (in half-point steps, no smaller than 8) at which `text`,

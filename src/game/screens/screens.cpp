@@ -7,6 +7,7 @@
 #include "game/platform.h"
 #include "game/play/game_screen.h"
 #include "game/screens/category_screen.h"
+#include "game/screens/comfort_screen.h"
 #include "game/screens/credits_screen.h"
 #include "game/screens/glossary_screen.h"
 #include "game/screens/help_screen.h"
@@ -20,6 +21,7 @@ namespace game {
 void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("home", [] { return std::make_unique<HomeScreen>(); });
     scenes.registerScene("Settings", [] { return std::make_unique<SettingsScreen>(); });
+    scenes.registerScene("comfort", [] { return std::make_unique<ComfortScreen>(); });
     scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
     scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
     scenes.registerScene("help", [] { return std::make_unique<HelpScreen>(); });

@@ -117,6 +117,21 @@ void SettingsScreen::create() {
         platform().runtime.openUrl(privacyPolicyUrl());
         return true;
     });
+    // The comfort options, in the bottom-left corner.
+    constexpr float kComfortSize = 40;
+    auto& comfortButton = v.create<engine::Image>(platform().runtime.graphics(), imagePath("comfort.png"),
+                                                  kComfortSize, kComfortSize);
+    comfortButton.name = "comfort";
+    comfortButton.x = static_cast<float>(_X) + kCornerMargin + kComfortSize / 2;
+    comfortButton.y = cornerBottomY(kComfortSize);
+    comfortButton.addTapListener([this](engine::TapEvent&) {
+        if (!leaving_ && !difficultyChosen_) {
+            leaving_ = true;
+            fadeOutThenGo(view(), 200, "comfort", 20);
+        }
+        return true;
+    });
+    comfort_ = comfortButton;
 }
 
 void SettingsScreen::slideIn(engine::Group& group) {
@@ -139,7 +154,7 @@ void SettingsScreen::show(engine::Phase phase) {
         // Only the group of the first step takes part, waiting below the screen for its
         // slide; the other is transparent, so it takes no touch.
         translationShown_ = translation != nullptr;
-        translationChosen_ = difficultyChosen_ = false;
+        translationChosen_ = difficultyChosen_ = leaving_ = false;
         for (engine::Group* g : {translation, difficulty}) {
             if (!g) continue;
             platform().runtime.tweens().cancelAll(*g);
@@ -171,7 +186,7 @@ void SettingsScreen::chooseTranslation(int index) {
 }
 
 void SettingsScreen::chooseDifficulty(int index) {
-    if (difficultyChosen_ || translationShown_) return;
+    if (difficultyChosen_ || translationShown_ || leaving_) return;
     difficultyChosen_ = true;
     const Difficulty& d = kDifficulties[index];
     max_speed = d.riseMs;  // speed_bubble follows when a category or level is chosen
@@ -197,6 +212,17 @@ void SettingsScreen::markDifficulty() {
 
 void SettingsScreen::dumpState(nlohmann::json& out) const {
     out = {{"group", translationShown_ ? "translation" : "difficulty"}};
+    keyFocus::dumpFocus(out);
+}
+
+std::vector<engine::DisplayObject*> SettingsScreen::focusTargets() {
+    std::vector<engine::DisplayObject*> out;
+    for (auto* g : {translation_.get(), difficulty_.get()})
+        if (g)
+            for (size_t i = 0; i < g->numChildren(); ++i)
+                if (auto* b = dynamic_cast<engine::PushButton*>(&g->child(i))) out.push_back(b);
+    out.push_back(comfort_.get());
+    return out;
 }
 
 }  // namespace game

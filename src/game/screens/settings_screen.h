@@ -3,8 +3,9 @@
 // translation column when the category list names a second translation language. It
 // has no back button: choosing a difficulty saves it and goes home. A golden ring
 // (`difficulty_mark`) stands around the difficulty in force, so the screen tells it
-// before a choice is made. A privacy-policy link stands at the bottom. Made once per
-// run; only shown and hidden afterwards.
+// before a choice is made. A privacy-policy link stands at the bottom, and the way to the
+// comfort options in the bottom-left corner. Made once per run; only shown and hidden
+// afterwards.
 #include <string>
 #include <vector>
 
@@ -13,17 +14,20 @@
 #include "engine/handle.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/push_button.h"
+#include "game/screens/key_focus.h"
 
 namespace game {
 
 // The maker's privacy-policy page: "/mobile-apps-privacy-policy/" on the maker's site.
 std::string privacyPolicyUrl();
 
-class SettingsScreen : public engine::Scene {
+class SettingsScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
     void dumpState(nlohmann::json& out) const override;
+    // The bubbles of the step shown, and the comfort button.
+    std::vector<engine::DisplayObject*> focusTargets() override;
 
 private:
     // `n` bubbles across the middle of `group` with a butterfly between neighbours.
@@ -39,10 +43,12 @@ private:
     engine::Handle<engine::Group> translation_, difficulty_;
     std::vector<engine::Handle<engine::PushButton>> difficultyBubbles_;  // easy, medium, hard
     engine::Handle<engine::Rect> mark_;
+    engine::Handle<engine::DisplayObject> comfort_;
     bool translationShown_ = false;  // the step being shown is the translation choice
     // A choice of this showing is under way; further taps while its group moves or the
     // view fades change nothing (no second save, no second scene change).
     bool translationChosen_ = false, difficultyChosen_ = false;
+    bool leaving_ = false;  // for the comfort screen
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/input/touch_dispatcher.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
+#include "game/shell/comfort.h"
 #include "game/platform.h"
 #include "game/screens/screen_kit.h"
 
@@ -76,7 +77,7 @@ void SlideView::movePage(int n, float to) {
     if (id) tw.cancel(id);
     engine::TweenParams params;
     params.x = to;
-    params.time = kPageMs;
+    params.time = motionMs(kPageMs);  // shorter with calm motion
     params.easing = engine::easing::outExpo;
     id = tw.to(*p, std::move(params));
 }

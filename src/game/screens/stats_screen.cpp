@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/decimal.h"
+#include "engine/display/image.h"
 #include "engine/display/rect.h"
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
@@ -18,6 +19,8 @@
 
 namespace game {
 namespace {
+
+constexpr float kTortoiseW = 12, kTortoiseH = 8;  // beside a best set at the relaxed pace
 
 constexpr float kTitleY = 30, kTitleSize = 30;
 constexpr float kColumnsY = 68, kColumnSize = 15;
@@ -160,6 +163,13 @@ void StatsScreen::buildRows() {
                                  kCellSize, score != 0 ? primaryTextColor : kNoScoreGreen, columnX(level), mid);
             if (score != 0) addOutline(cell);
             fitWidth(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
+            if (score != 0 && relaxedBest(category, level)) {  // set at the relaxed pace
+                auto& mark = row.create<engine::Image>(platform().runtime.graphics(), imagePath("tortoise.png"),
+                                                       kTortoiseW, kTortoiseH);
+                mark.name = prefix + "_tortoise" + std::to_string(level);
+                mark.x = columnX(level) + kColumnStep / 2 - kTortoiseW / 2;
+                mark.y = kRowHeight - kTortoiseH / 2;
+            }
         }
         rows_.emplace_back(row);
     }

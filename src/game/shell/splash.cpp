@@ -63,6 +63,10 @@ private:
 
 std::string resource(const std::string& rel) { return platform().files.resourcePath(rel); }
 
+// Sets a menu bubble rising to just above the top over `ms`, to `endScale`; at the top it
+// is retired.
+void riseMenuBubble(engine::Sprite& bubble, size_t kindNo, float endScale, int64_t ms);
+
 // The splash picture by the long side of the screen in pixels, and whether it is the
 // portrait one that is drawn turned a quarter anticlockwise.
 struct SplashImage {
@@ -162,6 +166,7 @@ void leaveSplashScreen() {
     engine::PlayOptions loop;
     loop.channel = 2;
     loop.loops = -1;
+    loop.kind = engine::SoundKind::Music;
     natureMusicChannel = p.audio.play(nature, loop);
     p.audio.pause(natureMusicChannel);
 
@@ -170,7 +175,7 @@ void leaveSplashScreen() {
 
 void spawnMenuBubble() {
     auto* layer = static_cast<BubbleLayer*>(bubble_group.get());
-    if (!layer) return;
+    if (!layer || comfort.calmMotion) return;  // with calm motion none sets off
     auto& rt = platform().runtime;
     const auto kindNo = static_cast<size_t>(core::rng().range(0, 3));
     const BubbleKind& kind = kBubbleKinds[kindNo];
@@ -207,16 +212,49 @@ void spawnMenuBubble() {
     bubble->x = static_cast<float>(core::rng().range(100, static_cast<int64_t>(_W) - 100));
     bubble->y = static_cast<float>(_H) + kind.side;
 
+    riseMenuBubble(*bubble, kindNo, scale - 0.2f, kind.riseMs);
+}
+
+namespace {
+
+void riseMenuBubble(engine::Sprite& bubble, size_t kindNo, float endScale, int64_t ms) {
     engine::TweenParams rise;
-    rise.y = -kind.side;
-    rise.xScale = rise.yScale = scale - 0.2f;
-    rise.time = kind.riseMs;
+    rise.y = -kBubbleKinds[kindNo].side;
+    rise.xScale = rise.yScale = endScale;
+    rise.time = ms;
     // Called only while the bubble lives.
-    rise.onComplete = [bubble, kindNo] {
+    rise.onComplete = [b = &bubble, kindNo] {
         auto* l = static_cast<BubbleLayer*>(bubble_group.get());
-        if (l && bubble->parent() == l) l->retire(*bubble, kindNo);
+        if (l && b->parent() == l) l->retire(*b, kindNo);
     };
-    rt.tweens().to(*bubble, std::move(rise));
+    platform().runtime.tweens().to(bubble, std::move(rise));
+}
+
+}  // namespace
+
+void setMenuBubblesStill(bool still) {
+    auto* layer = static_cast<BubbleLayer*>(bubble_group.get());
+    if (!layer) return;
+    auto& tweens = platform().runtime.tweens();
+    for (size_t i = 0; i < layer->numChildren(); ++i) {
+        auto* bubble = dynamic_cast<engine::Sprite*>(&layer->child(i));
+        if (!bubble) continue;
+        if (still) {
+            tweens.cancelAll(*bubble);
+            bubble->pause();
+            continue;
+        }
+        if (bubble->isPlaying()) continue;  // rising already
+        // On from where it stands, at its kind's speed, shrinking as before.
+        size_t kindNo = 0;
+        while (kindNo + 1 < kKinds && bubble->localBounds().w > kBubbleKinds[kindNo].side + 0.5f) ++kindNo;
+        const BubbleKind& kind = kBubbleKinds[kindNo];
+        const float span = static_cast<float>(_H) + 2 * kind.side;
+        const float left = std::clamp((bubble->y + kind.side) / span, 0.f, 1.f);
+        bubble->play();
+        riseMenuBubble(*bubble, kindNo, bubble->xScale - 0.2f * left,
+                       static_cast<int64_t>(static_cast<float>(kind.riseMs) * left));
+    }
 }
 
 }  // namespace game

@@ -8,8 +8,11 @@ void showSplashScreen();
 // Hides the splash and builds what every menu shares: the pop sounds, the background,
 // the bubble layer with its timer, and the paused nature loop; then goes home.
 void leaveSplashScreen();
-// Sets one decorative bubble rising through the bubble layer.
+// Sets one decorative bubble rising through the bubble layer (none with calm motion).
 void spawnMenuBubble();
+// With calm motion the decorative bubbles stand still where they are; without it they
+// rise on from there.
+void setMenuBubblesStill(bool still);
 
 // Called by the category, level and statistics screens as they show and hide. This
 // edition configures no blurred background, so both do nothing.

@@ -13,6 +13,7 @@
 #include "game/screens/key_focus.h"
 #include "game/screens/screens.h"
 #include "game/shell/analytics.h"
+#include "game/shell/comfort.h"
 #include "game/shell/demo.h"
 #include "game/shell/fonts.h"
 #include "game/shell/splash.h"
@@ -71,6 +72,7 @@ void startUp(Platform& p) {
     gameData = engine::Json::object();
     loadGameData();
     applyWordOverlay();
+    loadComfort();
 
     // 9.
     const auto cats = gameData.find("categories");

@@ -186,6 +186,37 @@ TEST_F(AudioTest, ChannelVolumesAreScaledByTheMasterVolume) {
     EXPECT_FLOAT_EQ(audio.getVolume(5), 0.0f);
 }
 
+// The player's volume of a kind reaches the channels that play that kind, now and for
+// the sounds started later, on top of the channel's own volume; other kinds keep theirs.
+TEST_F(AudioTest, AKindsVolumeScalesTheChannelsPlayingThatKind) {
+    const Sound music = audio.loadSound("s/music.m4a");
+    const Sound ding = audio.loadSound("s/ding.m4a");
+    audio.setVolume(0.8f, 1);
+    audio.play(music, {.channel = 1, .loops = -1, .kind = SoundKind::Music});
+    const int pop = audio.play(ding);
+    audio.setKindVolume(SoundKind::Music, 0.5f);
+    EXPECT_FLOAT_EQ(device.volumes[1], 0.4f);
+    EXPECT_EQ(device.volumes.count(pop), 0u);  // an effect: left at full volume
+
+    audio.setKindVolume(SoundKind::Effect, 0.25f);
+    audio.stop(pop);
+    const int again = audio.play(ding);
+    EXPECT_FLOAT_EQ(device.volumes[again], 0.25f);
+    // The channel that played music now plays an effect: the effects' volume holds.
+    audio.play(ding, {.channel = 1});
+    EXPECT_FLOAT_EQ(device.volumes[1], 0.8f * 0.25f);
+
+    std::vector<std::string> kinds;
+    for (const AudioOp& o : audio.log())
+        if (!o.kind.empty()) kinds.push_back(o.op + " " + o.kind + " " + std::to_string(o.volume));
+    EXPECT_THAT(kinds, ElementsAre("play music 0.000000", "play effect 0.000000", "volume music 0.500000",
+                                   "volume effect 0.250000", "play effect 0.000000", "play effect 0.000000"));
+    // Setting a kind to the volume it has changes and logs nothing.
+    const size_t logged = audio.log().size();
+    audio.setKindVolume(SoundKind::Voice, 1.0f);
+    EXPECT_EQ(audio.log().size(), logged);
+}
+
 TEST_F(AudioTest, OnCompleteRunsOnceFromUpdateWhenASoundEndsByItself) {
     const Sound tap = audio.loadSound("s/tap.m4a");
     std::vector<int> completed;

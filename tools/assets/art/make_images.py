@@ -430,6 +430,39 @@ def help_button():
     return doc
 
 
+@recipe(IMG + "comfort.png", 40, 40)
+def comfort():
+    """The settings screen's way to the comfort options: a figure with open arms."""
+    doc, cx, cy, r = icon_button(40, "green")
+    k = r / 17.5
+    line = dict(fill="none", stroke=WHITE, stroke_width=3.0 * k,
+                stroke_linecap="round", stroke_linejoin="round")
+    parts = [circle(cx, cy - 8.2 * k, 2.9 * k, fill=WHITE),
+             path("M%s %sL%s %sL%s %s" % (n(cx - 8.4 * k), n(cy - 3.4 * k), n(cx), n(cy - 2.2 * k),
+                                           n(cx + 8.4 * k), n(cy - 3.4 * k)), **line),
+             path("M%s %sL%s %s" % (n(cx), n(cy - 2.2 * k), n(cx), n(cy + 3.2 * k)), **line),
+             path("M%s %sL%s %sL%s %s" % (n(cx - 4.6 * k), n(cy + 10.2 * k), n(cx), n(cy + 3.2 * k),
+                                           n(cx + 4.6 * k), n(cy + 10.2 * k)), **line)]
+    doc.add(style.icon_shadow(doc, parts, r))
+    return doc
+
+
+@recipe(IMG + "tortoise.png", 18, 12)
+def tortoise():
+    """The statistics screen's mark on a best score set at the relaxed pace."""
+    doc = Doc(18, 12)
+    shell, dark, skin = "#3bb86a", "#176234", "#a6dc8c"
+    doc.add(ellipse(15.2, 7.4, 2.2, 1.8, fill=skin, stroke=dark, stroke_width=0.7))
+    for x in (5.2, 11.8):
+        doc.add(ellipse(x, 9.8, 1.5, 1.6, fill=skin, stroke=dark, stroke_width=0.7))
+    doc.add(path("M2.2 9A6.8 6.4 0 0 1 15.8 9Z", fill=shell, stroke=dark, stroke_width=0.9,
+                 stroke_linejoin="round"))
+    doc.add(path("M6.2 8.6L7.6 5.2L10.4 5.2L11.8 8.6", fill="none", stroke=dark,
+                 stroke_width=0.7, stroke_linejoin="round"))
+    doc.add(circle(15.9, 7.0, 0.45, fill=dark))
+    return doc
+
+
 @recipe(IMG + "back.png", 44, 44)
 def back():
     doc, cx, cy, r = icon_button(44, "coral")

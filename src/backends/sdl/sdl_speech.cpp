@@ -1,0 +1,163 @@
+#include "backends/sdl/sdl_speech.h"
+
+#include <dlfcn.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace backends::sdl {
+
+std::string espeakVoice(const std::string& language) {
+    if (language == "es") return "es";
+    if (language == "pt") return "pt";
+    if (language == "ru") return "ru";
+    if (language == "ko") return "ko";
+    // Both Chinese tables are Mandarin: zh-TW is Taiwan's traditional script, read in
+    // Mandarin there, not Cantonese.
+    if (language == "zh-CN" || language == "zh-TW") return "cmn";
+    return "en-us";
+}
+
+namespace {
+
+// The entry points of libespeak-ng that are used, looked up in the loaded library.
+struct EspeakApi {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+    decltype(&espeak_Terminate) terminate = nullptr;
+};
+
+class EspeakDevice final : public engine::SpeechDevice {
+public:
+    explicit EspeakDevice(std::string library) : library_(std::move(library)) {}
+    ~EspeakDevice() override {
+        if (worker_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                quit_ = true;
+                cancelled_ = true;
+            }
+            wake_.notify_one();
+            worker_.join();
+        }
+        // The library stays loaded: unloading it under its own exit handlers is not safe.
+    }
+
+    bool open(std::string& why) override {
+        if (worker_.joinable()) return true;
+        void* lib = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            why = e ? e : "cannot load " + library_;
+            return false;
+        }
+        const auto find = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        if (!find(api_.initialize, "espeak_Initialize") || !find(api_.setSynthCallback, "espeak_SetSynthCallback") ||
+            !find(api_.setVoiceByName, "espeak_SetVoiceByName") || !find(api_.synth, "espeak_Synth") ||
+            !find(api_.terminate, "espeak_Terminate")) {
+            why = library_ + " lacks the espeak_ functions";
+            dlclose(lib);
+            return false;
+        }
+        worker_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    void speak(uint64_t id, const std::string& text, const std::string& language, float) override {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;  // whatever is being made now is dropped
+            pending_ = Request{id, text, espeakVoice(language)};
+            hasPending_ = true;
+            done_.clear();
+        }
+        wake_.notify_one();
+    }
+
+    void cancel() override {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        hasPending_ = false;
+        done_.clear();
+    }
+
+    bool takeSamples(engine::SpeechSamples& out) override {
+        std::lock_guard lock(mutex_);
+        if (done_.empty()) return false;
+        out = std::move(done_.front());
+        done_.pop_front();
+        return true;
+    }
+
+private:
+    struct Request {
+        uint64_t id = 0;
+        std::string text, voice;
+    };
+
+    static int onSamples(short* wav, int count, espeak_EVENT*) {
+        EspeakDevice* self = current_;
+        if (!self || self->cancelled_) return 1;  // stop synthesising
+        if (wav && count > 0) self->making_.samples.insert(self->making_.samples.end(), wav, wav + count);
+        return 0;
+    }
+
+    void run() {
+        // Initialising reads the phoneme data: on this thread, never on a frame's.
+        const int rate = api_.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, 0);
+        if (rate > 0) api_.setSynthCallback(&EspeakDevice::onSamples);
+        std::string voice;
+        for (;;) {
+            Request r;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return quit_ || hasPending_; });
+                if (quit_) break;
+                r = std::move(pending_);
+                hasPending_ = false;
+                cancelled_ = false;
+            }
+            if (rate <= 0) continue;  // no data: silent
+            if (r.voice != voice && api_.setVoiceByName(r.voice.c_str()) == EE_OK) voice = r.voice;
+            making_ = {r.id, {}, rate};
+            current_ = this;
+            api_.synth(r.text.c_str(), r.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+            current_ = nullptr;
+            std::lock_guard lock(mutex_);
+            if (!cancelled_ && !hasPending_) done_.push_back(std::move(making_));
+        }
+        if (rate > 0) api_.terminate();
+    }
+
+    // The synthesiser's callback has no user pointer of its own; one device speaks at a time.
+    static inline std::atomic<EspeakDevice*> current_{nullptr};
+
+    std::string library_;
+    EspeakApi api_;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false, hasPending_ = false;
+    Request pending_;
+    std::atomic<bool> cancelled_{false};
+    engine::SpeechSamples making_;  // the worker's only
+    std::deque<engine::SpeechSamples> done_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::SpeechDevice> createEspeakDevice(std::string library) {
+    return std::make_unique<EspeakDevice>(std::move(library));
+}
+
+}  // namespace backends::sdl

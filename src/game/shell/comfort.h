@@ -1,0 +1,34 @@
+#pragma once
+// The comfort and accessibility choices at work: the volumes of each kind of sound, the
+// equations read aloud, the relaxed pace, the calmer motion and the larger text. Their
+// values are the global `comfort` (globals.h); at their defaults every rise time, wait,
+// fade, size and sound of the game is as it is without them.
+#include <cstdint>
+#include <string>
+
+#include "game/data/comfort_options.h"
+
+namespace game {
+
+// Reads `comfort` from gameData and puts it to work (start-up).
+void loadComfort();
+// Makes `options` the choices in force, stores them in gameData and saves it.
+void chooseComfort(const ComfortOptions& options);
+// Puts `comfort` to work: the volume of each kind of sound; the speech synthesiser is
+// opened the first time read-aloud is on.
+void applyComfort();
+
+// A bubble's rise time for `speedBubble` (speed_bubble) at the chosen pace.
+double paceRiseTime(double speedBubble);
+// A wait before a level's first wave at the chosen pace.
+int64_t paceStartWait(int64_t ms);
+// A fade or page swipe of `ms` with the chosen motion.
+int64_t motionMs(int64_t ms);
+// The scale of the texts the large-text choice enlarges (1 at normal size).
+float textScale();
+
+// Reads an equation or a number aloud in the current language when read-aloud is on and
+// the sound is not muted; it cuts off what was being read.
+void readAloud(const std::string& shown);
+
+}  // namespace game
