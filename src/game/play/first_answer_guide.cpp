@@ -11,6 +11,7 @@
 #include "game/play/game_screen.h"
 #include "game/screens/key_focus.h"
 #include "game/screens/screen_kit.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -31,13 +32,14 @@ void FirstAnswerGuide::build(engine::Group& view) {
     auto& gfx = platform().runtime.graphics();
     auto& g = view.create<engine::Group>();
     g.name = "guide";
-    auto& text = g.create<engine::Text>(gfx, "", fontName, 14.f, static_cast<float>(_W) * 0.55f,
+    auto& text = g.create<engine::Text>(gfx, "", fontName, 14.f * textScale(), static_cast<float>(_W) * 0.55f,
                                         engine::TextAlign::Center);
     text.name = "guide_text";
     text.fillColor = toColor(bubbleTextColor);
     text.x = static_cast<float>(_W) / 2, text.y = kTextY;
     text.alpha = 0;
     addOutline(text);
+    if (comfort.largeText) plate_ = addContrastPlate(text);
     auto& hand = g.create<engine::Image>(gfx, imagePath("guide_hand.png"), kHandW, kHandH);
     hand.name = "guide_hand";
     hand.anchorX = kTipX, hand.anchorY = kTipY;
@@ -82,11 +84,13 @@ void FirstAnswerGuide::frame(int64_t now) {
             pointing_ = "answer";
         }
     } else if (playing) {
-        // The lowest bubble wholly in view, pointed at from its right.
+        // The lowest bubble wholly in view, pointed at from its right (beyond its
+        // equation's plate, where large text makes that wider than the bubble).
         for (int bubble : screen_.bubblesInPlay()) {
             const engine::DisplayObject* g = screen_.bubbleObject(bubble);
             if (!g || g->y + kBubbleRadius > static_cast<float>(_H) || g->y - kBubbleRadius < 0) continue;
-            place(g->x + kBubbleRadius - 4, g->y + 4, -90.f, now);
+            const engine::RectF b = g->contentBounds();
+            place(std::max(g->x + kBubbleRadius, b.x + b.w + 2) - 4, g->y + 4, -90.f, now);
             pointing_ = "bubble";
             break;
         }
@@ -106,8 +110,10 @@ void FirstAnswerGuide::frame(int64_t now) {
     if (keys != keysShown_ || text->text().empty()) {
         keysShown_ = keys;
         text->setText(lang->getString(keys ? "guide_keys" : "guide_tap"));
+        fitPlate(plate_.get(), *text);
     }
     text->alpha = std::clamp(text->alpha + (playing ? step : -step), 0.f, 1.f);
+    if (auto* plate = plate_.get()) plate->alpha = text->alpha;
 }
 
 }  // namespace game

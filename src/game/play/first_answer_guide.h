@@ -10,6 +10,7 @@
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
+#include "engine/display/rect.h"
 #include "engine/display/text.h"
 #include "engine/handle.h"
 
@@ -39,6 +40,7 @@ private:
     engine::Handle<engine::Group> group_;
     engine::Handle<engine::Image> hand_;
     engine::Handle<engine::Text> text_;
+    engine::Handle<engine::Rect> plate_;  // behind the line, in large text
     bool placed_ = false;  // the hand has a place it moves on from
     float handX_ = 0, handY_ = 0, handRotation_ = 0;
     int64_t lastFrame_ = 0;
