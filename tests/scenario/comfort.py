@@ -233,6 +233,17 @@ def calm_motion_stills_the_home_screen_and_shortens_swipes(exe):
     check(moved == [] and a == b, f"calm: nothing of the home screen moves {moved}")
     check(abs(page) < 0.5, f"calm: a page swipe is over within 150 ms, page 2 {page} from rest")
 
+    # The pause popup fades in within 150 ms instead of a second, and the clouds go as fast.
+    for calm, popup_alpha in ((False, 0.2), (True, 1.0)):
+        live = Live(exe, game_with(exe, calmMotion=calm).docs)
+        live.start_level("add", 1)
+        live.send("tap pause", "wait 200")
+        d = live.dump()
+        live.close()
+        got = (round(obj(d, "popup")["alpha"], 1), obj(d, "cloud_left")["alpha"])
+        check(got == (popup_alpha, 0 if calm else got[1]) and (calm or got[1] > 0),
+              f"calm {calm}: the popup's and the cloud's alpha 200 ms after the pause: {got}")
+
 
 # --- large high-contrast text ---------------------------------------------------
 

@@ -161,7 +161,7 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     g->alpha = 0;
     engine::TweenParams in;
     in.alpha = 1;
-    in.time = fadeMs;
+    in.time = motionMs(fadeMs);  // shorter with calm motion
     tweens.to(*g, std::move(in));
 }
 
@@ -178,7 +178,7 @@ void GamePopup::fadeOut(int64_t ms) {
     tweens.cancelAll(*g);
     engine::TweenParams out;
     out.alpha = 0;
-    out.time = ms;
+    out.time = motionMs(ms);
     const engine::Handle<engine::Group> handle(*g);
     out.onComplete = [handle] {
         if (auto* p = handle.get(); p && p->alpha == 0) p->isVisible = false;

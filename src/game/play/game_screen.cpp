@@ -328,7 +328,7 @@ void GameScreen::fadeClouds(float alpha, int64_t ms) {
         if (auto* o = c.get()) {
             tweens.cancelAll(*o);
             engine::TweenParams p;
-            p.alpha = alpha, p.time = ms;
+            p.alpha = alpha, p.time = motionMs(ms);  // shorter with calm motion
             tweens.to(*o, std::move(p));
         }
 }
@@ -760,7 +760,7 @@ void GameScreen::quitToLevels() {
     popup_.fadeOut(200);
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
-    scenes.gotoScene("levels", engine::Effect::Fade, 200);
+    scenes.gotoScene("levels", engine::Effect::Fade, motionMs(200));
     scenes.removeScene(name());
 }
 
