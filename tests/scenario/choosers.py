@@ -4,7 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import WAVE_START, Live, correct_slot, play_wave  # noqa: E402
+from live import WAVE_START, Live, answer_wrong, play_wave  # noqa: E402
 from scenario import Game, check, main, obj, objects  # noqa: E402
 
 HOME = "wait 2700"              # the splash, the hand-over and the home screen
@@ -219,10 +219,7 @@ def a_level_asked_for_while_the_play_screen_goes(exe):
             live.wait(600)
         else:
             live.wait(2000)
-            d = live.dump()
-            live.tap("bubble1")
-            for _ in range(5):
-                live.tap(f"slot{3 - correct_slot(d, 1)}")
+            answer_wrong(live, 1, 5)
             live.wait(1200)
         d = live.dump()
         check(d["screen"]["popup"] == ("pause" if way == "quit" else "lose"), f"{way}: {d['screen']['popup']}")

@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import Live, correct_slot, obj, screen  # noqa: E402
+from live import Live, answer_wrong, correct_slot, obj, screen  # noqa: E402
 from scenario import Game, check, main  # noqa: E402
 
 BUBBLE = 35  # half a bubble
@@ -96,10 +96,7 @@ def the_level_end_ends_it(exe):
     live = Live(exe, game.docs)
     live.start_level("add", 1)
     live.wait(2000)
-    d = live.dump()
-    live.tap("bubble1")
-    for _ in range(5):
-        live.tap(f"slot{3 - correct_slot(d, 1)}")
+    answer_wrong(live, 1, 5)
     live.wait(100)
     d = live.dump()
     live.close()

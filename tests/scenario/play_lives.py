@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from live import Live, correct_slot, obj, screen, wait_in_view  # noqa: E402
+from live import Live, answer_wrong, correct_slot, obj, screen, wait_in_view, wrong_slot  # noqa: E402
 from scenario import Game, check, main  # noqa: E402
 
 RISE = 13000  # easy, levels 1 to 6
@@ -115,11 +115,8 @@ def pause_takes_no_answers(exe):
     live = Live(exe, Game(exe).docs)
     live.start_level("add", 1)
     live.wait(2000)
-    d = live.dump()
-    right, wrong = correct_slot(d, 1), 3 - correct_slot(d, 1)
-    live.tap("bubble1")
-    for _ in range(4):
-        live.tap(f"slot{wrong}")
+    d = answer_wrong(live, 1, 4)
+    right, wrong = correct_slot(d, 1), wrong_slot(d, 1)
     live.tap("pause")
     live.wait(100)  # the panels are still on their way out
     live.tap(f"slot{wrong}")
@@ -148,10 +145,8 @@ def a_lost_attempts_pop_starts_nothing(exe):
     1000 ms after the replay."""
     live = Live(exe, Game(exe).docs)
     live.start_level("add", 1)
-    d = wait_in_view(live, ["bubble2"])
-    live.tap("bubble2")
-    for _ in range(4):
-        live.tap(f"slot{3 - correct_slot(d, 2)}")
+    wait_in_view(live, ["bubble2"])
+    d = answer_wrong(live, 2, 4)
     left = next(t for t in main_tweens(live.dump()) if t["target"] == "bubble1_group")["timeLeft"]
     live.wait(int(left) - 150)
     live.tap(f"slot{correct_slot(d, 2)}")  # bubble 2 pops; bubble 1 escapes with the last life

@@ -68,6 +68,22 @@ def correct_slot(d, bubble):
     return item
 
 
+def wrong_slot(d, bubble):
+    """A slot that does not answer bubble 1, 2 or 3 of the current wave."""
+    right = correct_slot(d, bubble)
+    return next(k for k in range(1, len(screen(d)["slotItems"]) + 1) if k != right)
+
+
+def answer_wrong(live, bubble, times):
+    """Selects the bubble and taps a wrong slot `times` times (a life each); returns the
+    dump the slots were read from."""
+    d = live.dump()
+    live.tap(f"bubble{bubble}")
+    for _ in range(times):
+        live.tap(f"slot{wrong_slot(d, bubble)}")
+    return d
+
+
 def in_view(d, name, height=320):
     """Whether some of the object stands in the content area, where a finger can reach it."""
     o = next(o for o in d["objects"] if o["name"] == name)
