@@ -2,9 +2,14 @@
 # Shared set-up for play.sh and test.sh: makes sure the Debian packages are there
 # (installing them when run as root, otherwise naming the one command to run), then
 # configures and builds incrementally into build/.
-#   tools/setup.sh [--test]   --test adds what the test suite needs
+#   tools/setup.sh [--test]   --test adds what the test suite needs (the browser tests too)
+#   tools/setup.sh --web      only the packages of the web build (Emscripten, and a headless
+#                             browser for its tests); builds nothing
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The web build's toolchain, and the browser its tests drive.
+web_packages=(emscripten chromium chromium-driver python3-selenium)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev libpugixml-dev
@@ -14,6 +19,9 @@ if [ "${1:-}" = --test ]; then
              desktop-file-utils appstream dpkg-dev file man-db libxdamage-dev libxfixes-dev)
   # The libFuzzer targets of tests/fuzz (their runtime is in libclang-rt-dev).
   packages+=(clang libclang-rt-dev)
+  packages+=("${web_packages[@]}")
+elif [ "${1:-}" = --web ]; then
+  packages=(cmake ninja-build python3 nlohmann-json3-dev "${web_packages[@]}")
 fi
 
 missing=()
@@ -31,6 +39,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
 fi
+
+[ "${1:-}" = --web ] && exit 0
 
 preset=default
 [ "${CI:-}" = true ] && preset=ci

@@ -1,0 +1,729 @@
+// The browser side of the web backend, run before the game's module starts. It owns the
+// page's canvas (drawn with WebGL), turns pointer, key, visibility and size events into
+// the engine's events, plays sound through Web Audio, keeps the documents folder in
+// IndexedDB and sends HTTP requests with fetch. The C++ side (src/backends/web) calls in
+// through Module.fw; events go back through the functions the module exports.
+Module['fw'] = (function () {
+  'use strict';
+  const fw = {};
+  const DOCUMENTS = '/documents';
+
+  // ---------------------------------------------------------------- drawing (WebGL)
+  const gfx = {
+    canvas: null, gl: null, program: null, buffer: null, white: null,
+    textures: new Map(), nextId: 1,
+    verts: new Float32Array(8 * 6 * 512), count: 0, bound: null,
+    width: 1, height: 1, uSize: null,
+  };
+
+  function compile(gl, type, source) {
+    const s = gl.createShader(type);
+    gl.shaderSource(s, source);
+    gl.compileShader(s);
+    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
+    return s;
+  }
+
+  function initGl(canvas) {
+    const gl = canvas.getContext('webgl', {
+      alpha: false, antialias: false, depth: false, stencil: false,
+      premultipliedAlpha: true, preserveDrawingBuffer: false,
+    });
+    if (!gl) return false;
+    const vs = compile(gl, gl.VERTEX_SHADER,
+      'attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 size;' +
+      'varying vec2 vt; varying vec4 vc;' +
+      'void main() { vt = t; vc = c; vec2 q = p / size * 2.0 - 1.0; gl_Position = vec4(q.x, -q.y, 0.0, 1.0); }');
+    const fs = compile(gl, gl.FRAGMENT_SHADER,
+      'precision mediump float; uniform sampler2D img; varying vec2 vt; varying vec4 vc;' +
+      'void main() { gl_FragColor = texture2D(img, vt) * vc; }');
+    const prog = gl.createProgram();
+    gl.attachShader(prog, vs);
+    gl.attachShader(prog, fs);
+    gl.bindAttribLocation(prog, 0, 'p');
+    gl.bindAttribLocation(prog, 1, 't');
+    gl.bindAttribLocation(prog, 2, 'c');
+    gl.linkProgram(prog);
+    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(prog));
+    gl.useProgram(prog);
+    gfx.uSize = gl.getUniformLocation(prog, 'size');
+    gfx.buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, gfx.buffer);
+    gl.bufferData(gl.ARRAY_BUFFER, gfx.verts.byteLength, gl.DYNAMIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.enableVertexAttribArray(1);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
+    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);  // textures and colours are premultiplied
+    gfx.white = makeTexture(gl);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
+    gfx.gl = gl;
+    gfx.program = prog;
+    return true;
+  }
+
+  function makeTexture(gl) {
+    const t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gfx.bound = null;
+    return t;
+  }
+
+  function flush() {
+    const gl = gfx.gl;
+    if (!gfx.count) return;
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, gfx.verts.subarray(0, gfx.count * 8));
+    gl.drawArrays(gl.TRIANGLES, 0, gfx.count);
+    gfx.count = 0;
+  }
+
+  function bind(tex) {
+    if (gfx.bound === tex) return;
+    flush();
+    gfx.gl.bindTexture(gfx.gl.TEXTURE_2D, tex);
+    gfx.bound = tex;
+  }
+
+  // Appends the quad (x0..y3 in pixels, corners TL TR BR BL) with texture corners u0 v0
+  // (top-left) and u1 v1 (bottom-right), multiplied by the premultiplied colour.
+  function quad(x0, y0, x1, y1, x2, y2, x3, y3, u0, v0, u1, v1, r, g, b, a) {
+    if (gfx.count + 6 > gfx.verts.length / 8) flush();
+    const v = gfx.verts;
+    let i = gfx.count * 8;
+    const pr = r * a, pg = g * a, pb = b * a;
+    const put = (x, y, u, w) => {
+      v[i] = x; v[i + 1] = y; v[i + 2] = u; v[i + 3] = w;
+      v[i + 4] = pr; v[i + 5] = pg; v[i + 6] = pb; v[i + 7] = a;
+      i += 8;
+    };
+    put(x0, y0, u0, v0); put(x1, y1, u1, v0); put(x2, y2, u1, v1);
+    put(x0, y0, u0, v0); put(x2, y2, u1, v1); put(x3, y3, u0, v1);
+    gfx.count += 6;
+  }
+
+  fw.gfxReady = function () { return gfx.gl !== null; };
+  fw.pixelWidth = function () { return gfx.canvas ? gfx.canvas.width : 1; };
+  fw.pixelHeight = function () { return gfx.canvas ? gfx.canvas.height : 1; };
+
+  fw.beginFrame = function (r, g, b, a) {
+    const gl = gfx.gl;
+    gfx.width = gfx.canvas.width;
+    gfx.height = gfx.canvas.height;
+    gl.viewport(0, 0, gfx.width, gfx.height);
+    gl.uniform2f(gfx.uSize, gfx.width, gfx.height);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(r * a, g * a, b * a, a);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gfx.count = 0;
+  };
+
+  fw.endFrame = function () { flush(); };
+
+  fw.setClip = function (on, x, y, w, h) {
+    flush();
+    const gl = gfx.gl;
+    if (!on) {
+      gl.disable(gl.SCISSOR_TEST);
+      return;
+    }
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(x, gfx.height - y - h, Math.max(0, w), Math.max(0, h));
+  };
+
+  fw.drawTexture = function (id, sx, sy, sw, sh, x0, y0, x1, y1, x2, y2, x3, y3, r, g, b, a) {
+    const t = gfx.textures.get(id);
+    if (!t || !t.tex) return;  // an image still being decoded draws nothing yet
+    bind(t.tex);
+    quad(x0, y0, x1, y1, x2, y2, x3, y3, sx / t.w, sy / t.h, (sx + sw) / t.w, (sy + sh) / t.h, r, g, b, a);
+  };
+
+  fw.fillQuad = function (x0, y0, x1, y1, x2, y2, x3, y3, r, g, b, a) {
+    bind(gfx.white);
+    quad(x0, y0, x1, y1, x2, y2, x3, y3, 0, 0, 1, 1, r, g, b, a);
+  };
+
+  fw.freeTexture = function (id) {
+    const t = gfx.textures.get(id);
+    if (!t) return;
+    if (t.tex) {
+      if (gfx.bound === t.tex) { flush(); gfx.bound = null; }
+      gfx.gl.deleteTexture(t.tex);
+    }
+    gfx.textures.delete(id);
+  };
+
+  // Starts decoding an image file's bytes; the texture is drawn once it is ready.
+  fw.decodeImage = function (bytes, path) {
+    const id = gfx.nextId++;
+    const entry = { tex: null, w: 1, h: 1 };
+    gfx.textures.set(id, entry);
+    createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' })
+      .then(function (bitmap) {
+        if (gfx.textures.get(id) !== entry) { bitmap.close(); return; }
+        const gl = gfx.gl;
+        flush();
+        entry.tex = makeTexture(gl);
+        entry.w = bitmap.width;
+        entry.h = bitmap.height;
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        bitmap.close();
+        gfx.bound = null;
+      })
+      .catch(function (e) { console.warn('image ' + path + ' could not be decoded: ' + e); });
+    return id;
+  };
+
+  // ---------------------------------------------------------------- text
+  const text = { faces: new Map(), families: new Map(), scratch: null, ctx: null };
+
+  fw.registerFontFamily = function (family, files) {
+    const names = [];
+    for (const f of files) {
+      const face = text.faces.get(f);
+      if (face) names.push('"' + face + '"');
+    }
+    if (names.length) text.families.set(family, names.join(','));
+  };
+
+  function lineBreaks(ctx, str, wrap) {
+    const lines = [];
+    for (const para of str.split('\n')) {
+      if (wrap <= 0 || ctx.measureText(para).width <= wrap) { lines.push(para); continue; }
+      let line = '';
+      for (const word of para.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (!line || ctx.measureText(next).width <= wrap) {
+          line = next;
+          continue;
+        }
+        lines.push(line);
+        line = word;
+      }
+      // A word wider than the wrap width on its own is broken between characters.
+      while (line && ctx.measureText(line).width > wrap && line.length > 1) {
+        let n = line.length - 1;
+        while (n > 1 && ctx.measureText(line.slice(0, n)).width > wrap) n--;
+        lines.push(line.slice(0, n));
+        line = line.slice(n);
+      }
+      lines.push(line);
+    }
+    return lines;
+  }
+
+  // Renders white text on transparent into a new texture; [id, width, height], or null.
+  fw.renderText = function (str, family, px, wrap, align, outline) {
+    const css = text.families.get(family);
+    if (!css || !str) return null;
+    if (!text.scratch) {
+      text.scratch = document.createElement('canvas');
+      // Read back after every text: kept in memory rather than on the GPU.
+      text.ctx = text.scratch.getContext('2d', { willReadFrequently: true });
+    }
+    let ctx = text.ctx;
+    const font = Math.max(1, Math.round(px)) + 'px ' + css;
+    ctx.font = font;
+    const m = ctx.measureText('Mg');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent), lineHeight = ascent + Math.ceil(m.fontBoundingBoxDescent);
+    const lines = lineBreaks(ctx, str, wrap);
+    let width = 1;
+    const widths = lines.map(function (l) { const w = Math.ceil(ctx.measureText(l).width); width = Math.max(width, w); return w; });
+    const pad = Math.max(0, outline);
+    const w = width + 2 * pad, h = lineHeight * lines.length + 2 * pad;
+    if (text.scratch.width < w || text.scratch.height < h) {
+      text.scratch.width = Math.max(text.scratch.width, w);
+      text.scratch.height = Math.max(text.scratch.height, h);
+      ctx = text.ctx;
+    }
+    ctx.clearRect(0, 0, w, h);
+    ctx.font = font;
+    ctx.textBaseline = 'alphabetic';
+    ctx.fillStyle = '#fff';
+    ctx.strokeStyle = '#fff';
+    ctx.lineJoin = 'round';
+    ctx.lineWidth = 2 * pad;
+    lines.forEach(function (l, i) {
+      const x = pad + (align === 1 ? (width - widths[i]) / 2 : align === 2 ? width - widths[i] : 0);
+      const y = pad + i * lineHeight + ascent;
+      if (pad > 0) ctx.strokeText(l, x, y);
+      else ctx.fillText(l, x, y);
+    });
+    const gl = gfx.gl;
+    flush();
+    const tex = makeTexture(gl);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, ctx.getImageData(0, 0, w, h));
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    const id = gfx.nextId++;
+    gfx.textures.set(id, { tex: tex, w: w, h: h });
+    return [id, w, h];
+  };
+
+  // ---------------------------------------------------------------- sound (Web Audio)
+  const audio = { ctx: null, master: null, sounds: [null], channels: [], started: false };
+
+  function audioContext() {
+    if (audio.ctx) return audio.ctx;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return null;
+    audio.ctx = new AC();
+    audio.master = audio.ctx.createGain();
+    audio.master.connect(audio.ctx.destination);
+    audio.ctx.onstatechange = function () { if (audio.ctx.state === 'running') startAllChannels(); };
+    return audio.ctx;
+  }
+
+  // A browser lets sound out only after the user's first touch or key; until then every
+  // channel keeps its time silently, and what is still playing starts sounding then.
+  function unlockAudio() {
+    const ctx = audioContext();
+    if (ctx && ctx.state !== 'running') ctx.resume().catch(function () {});
+  }
+
+  fw.loadSound = function (bytes, path) {
+    const ctx = audioContext();
+    const id = audio.sounds.length;
+    const sound = { buffer: null, ms: -1, failed: false };
+    audio.sounds.push(sound);
+    if (!ctx) { sound.failed = true; return id; }
+    ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+      .then(function (buffer) {
+        sound.buffer = buffer;
+        sound.ms = buffer.duration * 1000;
+        for (let c = 1; c < audio.channels.length; c++) {
+          if (audio.channels[c] && audio.channels[c].sound === sound) startChannel(c);
+        }
+      })
+      .catch(function (e) {
+        sound.failed = true;
+        console.warn('sound ' + path + ' could not be decoded: ' + e);
+      });
+    return id;
+  };
+
+  function channel(c) {
+    let ch = audio.channels[c];
+    if (!ch) {
+      ch = audio.channels[c] = { sound: null, loops: 0, start: 0, pausedAt: -1, volume: 1, node: null, gain: null };
+    }
+    return ch;
+  }
+
+  function elapsed(ch) { return (ch.pausedAt >= 0 ? ch.pausedAt : performance.now()) - ch.start; }
+
+  function silence(ch) {
+    if (!ch.node) return;
+    try { ch.node.stop(); } catch (e) { /* already over */ }
+    ch.node.disconnect();
+    ch.node = null;
+  }
+
+  // Starts the channel's source where its time says, when it can sound at all.
+  function startChannel(c) {
+    const ch = audio.channels[c];
+    const ctx = audio.ctx;
+    if (!ch || !ch.sound || !ch.sound.buffer || ch.pausedAt >= 0 || ch.node || !ctx || ctx.state !== 'running') return;
+    const ms = ch.sound.ms, done = elapsed(ch);
+    if (ch.loops >= 0 && done >= ms * (ch.loops + 1)) return;
+    if (!ch.gain) {
+      ch.gain = ctx.createGain();
+      ch.gain.connect(audio.master);
+    }
+    ch.gain.gain.value = ch.volume;
+    const node = ctx.createBufferSource();
+    node.buffer = ch.sound.buffer;
+    node.loop = ch.loops !== 0;
+    node.connect(ch.gain);
+    node.start(0, ms > 0 ? (done % ms) / 1000 : 0);
+    if (ch.loops > 0) node.stop(ctx.currentTime + (ms * (ch.loops + 1) - done) / 1000);
+    ch.node = node;
+  }
+
+  function startAllChannels() {
+    for (let c = 1; c < audio.channels.length; c++) startChannel(c);
+  }
+
+  fw.play = function (c, id, loops) {
+    const sound = audio.sounds[id];
+    if (!sound) return false;
+    const ch = channel(c);
+    silence(ch);
+    ch.sound = sound;
+    ch.loops = loops;
+    ch.start = performance.now();
+    ch.pausedAt = -1;
+    startChannel(c);
+    return true;
+  };
+
+  fw.pause = function (c) {
+    const ch = channel(c);
+    if (!ch.sound || ch.pausedAt >= 0) return;
+    ch.pausedAt = performance.now();
+    silence(ch);
+  };
+
+  fw.resume = function (c) {
+    const ch = channel(c);
+    if (!ch.sound || ch.pausedAt < 0) return;
+    ch.start += performance.now() - ch.pausedAt;
+    ch.pausedAt = -1;
+    startChannel(c);
+  };
+
+  fw.stop = function (c) {
+    const ch = channel(c);
+    silence(ch);
+    ch.sound = null;
+  };
+
+  fw.setVolume = function (c, v) {
+    const ch = channel(c);
+    ch.volume = v;
+    if (ch.gain) ch.gain.gain.value = v;
+  };
+
+  // A sound whose length is not known yet (still being decoded) counts as going on.
+  fw.busy = function (c) {
+    const ch = audio.channels[c];
+    if (!ch || !ch.sound || ch.sound.failed) return false;
+    if (ch.loops < 0 || ch.sound.ms < 0) return true;
+    const over = elapsed(ch) >= ch.sound.ms * (ch.loops + 1);
+    if (over) silence(ch);
+    return !over;
+  };
+
+  fw.audioRunning = function () { return !!audio.ctx && audio.ctx.state === 'running'; };
+
+  // ---------------------------------------------------------------- HTTP (fetch)
+  // A POST with no body and no header of ours. A page served over HTTPS may not reach a
+  // plain-HTTP address at all; a collector on another origin that does not allow ours
+  // answers opaquely, which counts as an answer with an empty body.
+  fw.post = function (client, id, url, timeoutMs, maxBytes) {
+    const done = function (isError, status, body, reason, cut) {
+      const n = body ? body.length : 0;
+      const ptr = n ? Module._malloc(n) : 0;
+      if (n) HEAPU8.set(body, ptr);
+      const why = reason || '';
+      const rlen = lengthBytesUTF8(why) + 1;
+      const rptr = Module._malloc(rlen);
+      stringToUTF8(why, rptr, rlen);
+      Module._fw_http_done(client, id, isError ? 1 : 0, status, ptr, n, rptr, cut ? 1 : 0);
+      if (ptr) Module._free(ptr);
+      Module._free(rptr);
+    };
+    if (location.protocol === 'https:' && /^http:/i.test(url)) {
+      setTimeout(function () { done(true, 0, null, 'an HTTPS page cannot reach the plain-HTTP address ' + url); }, 0);
+      return;
+    }
+    const abort = new AbortController();
+    const timer = timeoutMs > 0 ? setTimeout(function () { abort.abort(); }, timeoutMs) : 0;
+    let timedOut = false;
+    abort.signal.addEventListener('abort', function () { timedOut = true; });
+    fetch(url, { method: 'POST', mode: 'no-cors', cache: 'no-store', credentials: 'omit', signal: abort.signal })
+      .then(function (res) {
+        if (res.type === 'opaque') return [200, new Uint8Array(0)];
+        return res.arrayBuffer().then(function (b) { return [res.status, new Uint8Array(b)]; });
+      })
+      .then(function (r) {
+        clearTimeout(timer);
+        const body = r[1];
+        const cut = body.length > maxBytes;
+        done(false, r[0], cut ? body.subarray(0, maxBytes) : body, '', cut);
+      })
+      .catch(function (e) {
+        clearTimeout(timer);
+        done(true, 0, null, timedOut ? 'timed out' : 'network error (' + (e && e.message ? e.message : e) + ')');
+      });
+  };
+
+  // ---------------------------------------------------------------- XML
+  // The first element of a document as [name, [[key, value], ...], [children...]], or a
+  // string saying why it could not be read. Every "&" is escaped first so that entities
+  // and character references come back exactly as written.
+  fw.parseXml = function (source, maxDepth) {
+    const doc = new DOMParser().parseFromString(source.replace(/&/g, '&amp;'), 'application/xml');
+    const err = doc.getElementsByTagName('parsererror')[0];
+    if (err) return String(err.textContent).split('\n')[0] || 'not well-formed';
+    const convert = function (el, depth) {
+      if (depth > maxDepth) throw new Error('deep');
+      const attrs = [];
+      for (const a of el.attributes) attrs.push([a.name, a.value]);
+      const kids = [];
+      for (const k of el.children) kids.push(convert(k, depth + 1));
+      return [el.tagName, attrs, kids];
+    };
+    try {
+      return JSON.stringify(convert(doc.documentElement, 1));
+    } catch (e) {
+      return 'elements nest more than ' + maxDepth + ' levels deep';
+    }
+  };
+
+  // ---------------------------------------------------------------- storage (IndexedDB)
+  // The documents folder lives in IndexedDB. Every write, rename or removal under it is
+  // flushed there as soon as the call that made it returns to the page.
+  const store = { mounted: false, syncing: false, again: false, queued: false };
+
+  function flushStorage() {
+    if (!store.mounted) return;
+    if (store.syncing) { store.again = true; return; }
+    store.syncing = true;
+    FS.syncfs(false, function (err) {
+      store.syncing = false;
+      if (err) console.warn('saving to the browser storage failed: ' + err);
+      if (store.again) { store.again = false; flushStorage(); }
+    });
+  }
+
+  function touched(path) {
+    if (!path || (path !== DOCUMENTS && path.indexOf(DOCUMENTS + '/') !== 0)) return;
+    if (store.queued) return;
+    store.queued = true;
+    Promise.resolve().then(function () { store.queued = false; flushStorage(); });
+  }
+
+  // Every call that changes the folder goes through these FS functions: a closed file
+  // that was open for writing, a rename, a removal, a new folder.
+  function watchStorage() {
+    const wrap = function (name, paths) {
+      const original = FS[name];
+      FS[name] = function () {
+        const before = paths(arguments);
+        const result = original.apply(FS, arguments);
+        before.forEach(touched);
+        return result;
+      };
+    };
+    wrap('close', function (a) { return a[0] && a[0].path && (a[0].flags & 3) ? [a[0].path] : []; });
+    wrap('rename', function (a) { return [a[0], a[1]]; });
+    wrap('unlink', function (a) { return [a[0]]; });
+    wrap('rmdir', function (a) { return [a[0]]; });
+    wrap('mkdir', function (a) { return [a[0]]; });
+  }
+
+  function mountStorage(then) {
+    try { FS.mkdir(DOCUMENTS); } catch (e) { /* already there */ }
+    try {
+      FS.mount(IDBFS, {}, DOCUMENTS);
+    } catch (e) {
+      console.warn('no browser storage: progress is kept until the page closes (' + e + ')');
+      then();
+      return;
+    }
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('the browser storage could not be read: ' + err);
+      store.mounted = !err;
+      watchStorage();
+      then();
+    });
+  }
+
+  function loadFonts(then) {
+    const dir = '/res/fonts';
+    let files = [];
+    try { files = FS.readdir(dir).filter(function (f) { return /\.(ttf|otf|ttc)$/i.test(f); }); } catch (e) { /* none */ }
+    let left = files.length;
+    if (!left) { then(); return; }
+    files.forEach(function (f, i) {
+      const path = dir + '/' + f;
+      const name = 'frothwell-font-' + i;
+      const bytes = FS.readFile(path);
+      const face = new FontFace(name, bytes);
+      face.load()
+        .then(function (loaded) { document.fonts.add(loaded); text.faces.set(path, name); })
+        .catch(function (e) { console.warn('font ' + path + ' could not be loaded: ' + e); })
+        .then(function () { if (--left === 0) then(); });
+    });
+  }
+
+  // ---------------------------------------------------------------- page and input
+  const KEY_NAMES = {
+    Escape: 'back', Enter: 'return', ' ': 'space', Backspace: 'backspace', Tab: 'tab', Delete: 'delete',
+    ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', PageUp: 'pageup',
+    PageDown: 'pagedown', Home: 'home', End: 'end', Insert: 'insert',
+  };
+
+  // The key's name as the desktop gives it: "back" for Escape, lower-case characters,
+  // "keypad enter" and "keypad N" on the number pad, "f1".."f12".
+  function keyName(e) {
+    if (e.code === 'NumpadEnter') return 'keypad enter';
+    if (/^Numpad[0-9]$/.test(e.code)) return 'keypad ' + e.code.slice(6);
+    if (KEY_NAMES[e.key]) return KEY_NAMES[e.key];
+    if (/^F[0-9]{1,2}$/.test(e.key)) return e.key.toLowerCase();
+    if (e.key.length === 1) return e.key.toLowerCase();
+    return '';
+  }
+
+  // Event kinds as the C++ side numbers them (engine::PlatformEvent::Type).
+  const EV = { touch: 0, key: 1, suspend: 2, resume: 3, quit: 4, resized: 5, wheel: 6, exposed: 7 };
+  const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+
+  function send(type, phase, x, y, key, down, wheel) {
+    if (!fw.running) return;
+    const k = key || '';
+    const n = lengthBytesUTF8(k) + 1;
+    const p = Module._malloc(n);
+    stringToUTF8(k, p, n);
+    Module._fw_web_event(type, phase, x, y, p, down ? 1 : 0, wheel);
+    Module._free(p);
+  }
+
+  function resize() {
+    const c = gfx.canvas;
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
+    c.style.width = w + 'px';
+    c.style.height = h + 'px';
+    const pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
+    if (c.width === pw && c.height === ph) return;
+    c.width = pw;
+    c.height = ph;
+    send(EV.resized, 0, 0, 0, '', true, 0);
+  }
+
+  function toPixels(e) {
+    const c = gfx.canvas, r = c.getBoundingClientRect();
+    return [(e.clientX - r.left) * (c.width / r.width), (e.clientY - r.top) * (c.height / r.height)];
+  }
+
+  fw.toggleFullscreen = function () {
+    const d = document;
+    if (d.fullscreenElement) {
+      d.exitFullscreen().catch(function () {});
+    } else if (d.documentElement.requestFullscreen) {
+      d.documentElement.requestFullscreen().catch(function (e) { console.warn('full screen refused: ' + e); });
+    }
+  };
+
+  function listen() {
+    const c = gfx.canvas;
+    let finger = null;  // the first pointer down is the finger; others are ignored until it lifts
+    const pointer = function (phase) {
+      return function (e) {
+        e.preventDefault();
+        if (phase === PHASE.began) {
+          unlockAudio();
+          if (finger !== null) return;
+          finger = e.pointerId;
+          try { c.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+          c.focus();
+        } else if (e.pointerId !== finger) {
+          return;
+        }
+        if (phase === PHASE.ended || phase === PHASE.cancelled) finger = null;
+        const p = toPixels(e);
+        send(EV.touch, phase, p[0], p[1], '', true, 0);
+      };
+    };
+    c.addEventListener('pointerdown', pointer(PHASE.began));
+    c.addEventListener('pointermove', pointer(PHASE.moved));
+    c.addEventListener('pointerup', pointer(PHASE.ended));
+    c.addEventListener('pointercancel', pointer(PHASE.cancelled));
+    c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    c.addEventListener('wheel', function (e) {
+      e.preventDefault();
+      const p = toPixels(e);
+      const notches = e.deltaMode === 1 ? -e.deltaY / 3 : e.deltaMode === 2 ? -e.deltaY : -e.deltaY / 100;
+      send(EV.wheel, 0, p[0], p[1], '', true, notches);
+    }, { passive: false });
+    const key = function (down) {
+      return function (e) {
+        if (down) unlockAudio();
+        if (e.key === 'F11') {
+          // Full screen needs the key's own event: it is toggled here, not a frame later.
+          e.preventDefault();
+          if (down && !e.repeat) fw.toggleFullscreen();
+          return;
+        }
+        const name = keyName(e);
+        if (!name || e.ctrlKey || e.metaKey || e.altKey) return;
+        e.preventDefault();
+        send(EV.key, 0, 0, 0, name, down, 0);
+      };
+    };
+    window.addEventListener('keydown', key(true));
+    window.addEventListener('keyup', key(false));
+    window.addEventListener('resize', resize);
+    // The page hidden (tab switched, phone locked, app switched) suspends the game at once;
+    // the frame that notices it runs now, since animation frames stop with the page.
+    document.addEventListener('visibilitychange', function () {
+      send(document.hidden ? EV.suspend : EV.resume, 0, 0, 0, '', true, 0);
+      if (fw.running) Module._fw_web_pump();
+    });
+    // The browser's back gesture is the back key: the page keeps one history entry of its
+    // own to go back from.
+    if (window.history && history.pushState) {
+      history.pushState({ frothwell: true }, '');
+      window.addEventListener('popstate', function () {
+        send(EV.key, 0, 0, 0, 'back', true, 0);
+        send(EV.key, 0, 0, 0, 'back', false, 0);
+        history.pushState({ frothwell: true }, '');
+      });
+    }
+    const full = document.getElementById('fullscreen');
+    if (full) full.addEventListener('click', function () { unlockAudio(); fw.toggleFullscreen(); c.focus(); });
+  }
+
+  fw.running = false;
+
+  // Sets up the canvas, the storage and the fonts, then calls `ready`.
+  fw.begin = function (ready) {
+    const c = document.getElementById('screen');
+    gfx.canvas = c;
+    try {
+      if (!initGl(c)) throw new Error('this browser has no WebGL');
+    } catch (e) {
+      fw.showMessage('The game cannot draw in this browser: ' + e.message, false);
+      return;
+    }
+    resize();
+    let left = 2;
+    const step = function () { if (--left === 0) { fw.running = true; listen(); ready(); } };
+    mountStorage(step);
+    loadFonts(step);
+  };
+
+  // Replaces the game with a plain message; a tap on it loads the page again when asked.
+  fw.showMessage = function (message, tapRestarts) {
+    fw.running = false;
+    const m = document.getElementById('message');
+    if (gfx.canvas) gfx.canvas.style.display = 'none';
+    const full = document.getElementById('fullscreen');
+    if (full) full.style.display = 'none';
+    if (!m) return;
+    m.textContent = message;
+    m.hidden = false;
+    if (tapRestarts) {
+      m.style.cursor = 'pointer';
+      m.addEventListener('click', function () { location.reload(); }, { once: true });
+    }
+  };
+
+  fw.openUrl = function (url) { window.open(url, '_blank', 'noopener'); };
+
+  fw.language = function () { return navigator.language || 'en-US'; };
+
+  // The page's CSS position of a canvas pixel.
+  fw.pageOf = function (px, py) {
+    const c = gfx.canvas, r = c.getBoundingClientRect();
+    return { x: r.left + px * (r.width / c.width) + window.scrollX, y: r.top + py * (r.height / c.height) + window.scrollY };
+  };
+
+  // The page's URL parameters as [[key, value], ...].
+  fw.parameters = function () {
+    const out = [];
+    new URLSearchParams(location.search).forEach(function (v, k) { out.push([k, v]); });
+    return JSON.stringify(out);
+  };
+
+  return fw;
+})();
