@@ -1,0 +1,338 @@
+"""The web build in a real browser: the test site served on 127.0.0.1, a headless Chromium
+driven through WebDriver, with real pointer and key events, and the page's test hook
+(window.frothwell) read for the game's state.
+
+Every wait is for a condition, bounded; on a failure the page's screenshot and console
+are kept in a folder the message names.
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import struct
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.common.exceptions import JavascriptException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions import interaction
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+PROGRESS = "/documents/com.brightfen.algebra_gameData.json"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(ok, message):
+    if not ok:
+        raise Failure(message)
+
+
+class _Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def serve(handler):
+    """A server on a free port of 127.0.0.1, answering in a thread of its own."""
+    server = _Server(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Collector:
+    """An analytics collector on its own port (another origin than the page's): it
+    counts the hits and answers each with a short text."""
+
+    def __init__(self):
+        self.hits = []
+        hits = self.hits
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                hits.append(self.path)
+                body = b"collected"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = serve(Handler)
+        self.host = f"127.0.0.1:{self.server.server_address[1]}"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def site_folder():
+    site = os.environ.get("FROTHWELL_WEB_SITE", os.path.join(ROOT, "build-web", "test-site"))
+    check(os.path.isfile(os.path.join(site, "index.html")), f"no test site at {site} (tools/web/build.sh --test)")
+    return site
+
+
+class Page:
+    """One browser with one fresh profile, on the served test site."""
+
+    def __init__(self, width=960, height=640, site=None):
+        self.site = site or site_folder()
+        self.server = serve(functools.partial(_Quiet, directory=self.site))
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.profile = tempfile.mkdtemp(prefix="frothwell-web-")
+        options = Options()
+        options.binary_location = "/usr/bin/chromium"
+        flags = ["--headless=new", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--no-first-run", "--no-default-browser-check",
+                 "--autoplay-policy=no-user-gesture-required", "--enable-unsafe-swiftshader",
+                 "--force-device-scale-factor=1", f"--user-data-dir={self.profile}",
+                 f"--window-size={width},{height}"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        for f in flags:
+            options.add_argument(f)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(10)
+        self.log = []
+        self.set_viewport(width, height)
+
+    # ---------------------------------------------------------------- page
+    def set_viewport(self, width, height):
+        """Makes the page's own viewport (window.innerWidth x innerHeight) that size."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def open(self, query=""):
+        self.driver.get(self.base + "index.html" + query)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def console(self):
+        """Every console entry so far, as (level, message)."""
+        self.log += [(e["level"], e["message"]) for e in self.driver.get_log("browser")]
+        return self.log
+
+    def errors(self, allowed=()):
+        return [m for lvl, m in self.console() if lvl == "SEVERE" and not any(a in m for a in allowed)]
+
+    def wait(self, condition, what, timeout=20.0, every=0.05):
+        """Polls `condition` (a function) until it gives something true, which it returns."""
+        end = time.monotonic() + timeout
+        last_error = None
+        while time.monotonic() < end:
+            try:
+                got = condition()
+                if got:
+                    return got
+            except (JavascriptException, KeyError, IndexError, TypeError) as e:
+                last_error = e
+            time.sleep(every)
+        raise Failure(f"timed out after {timeout:.0f} s waiting for {what}" +
+                      (f" (last error: {last_error})" if last_error else ""))
+
+    # ---------------------------------------------------------------- the game
+    def dump(self):
+        """The game's state dump, as the desktop's `dump -` gives it; None before start."""
+        text = self.js("return window.frothwell ? window.frothwell.dump() : null")
+        return json.loads(text) if text else None
+
+    def wait_scene(self, name, timeout=20.0):
+        return self.wait(lambda: (lambda d: d if d and d["scene"] == name else None)(self.dump()),
+                         f"the {name} scene", timeout)
+
+    def page_point(self, x, y):
+        p = self.js("return window.frothwell.pagePoint(arguments[0], arguments[1])", x, y)
+        return p["x"], p["y"]
+
+    def click_at(self, x, y):
+        """A real mouse click at the page position (CSS pixels)."""
+        mouse = PointerInput(interaction.POINTER_MOUSE, "mouse")
+        actions = ActionBuilder(self.driver, mouse=mouse)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+        actions.pointer_action.pointer_down()
+        actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def click_object(self, d, name):
+        o = obj(d, name)
+        self.click_at(*self.page_point(o["x"], o["y"]))
+
+    def settled(self, scene, name, timeout=20.0):
+        """The dump once the scene shows the object and it has stopped moving (screens
+        slide and fade in)."""
+        def still():
+            a = self.dump()
+            if not a:
+                return None
+            # A tenth of a second apart on the game's clock: two dumps of one frame agree.
+            b = self.wait(lambda: (lambda n: n if n and n["time"] >= a["time"] + 100 else None)(self.dump()),
+                          "the game's clock to move", 5, every=0.02)
+            if not (b and a["scene"] == scene == b["scene"] and shown(a, name) and shown(b, name)):
+                return None
+            oa, ob = obj(a, name), obj(b, name)
+            return b if (oa["x"], oa["y"], oa["alpha"]) == (ob["x"], ob["y"], ob["alpha"]) else None
+        return self.wait(still, f"{name} to settle on the {scene} screen", timeout)
+
+    def click_settled(self, scene, name):
+        self.click_object(self.settled(scene, name), name)
+
+    def key(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+
+    def hide(self):
+        self.driver.minimize_window()
+        self.wait(lambda: self.js("return document.hidden"), "the page hidden", 10)
+
+    def show(self, width, height):
+        self.driver.maximize_window()
+        self.set_viewport(width, height)
+        self.wait(lambda: not self.js("return document.hidden"), "the page shown", 10)
+
+    def stored(self, path):
+        """A file of the page's in-memory file system (the documents folder mirrors the
+        browser's storage), or None."""
+        return self.js("try { return FS.readFile(arguments[0], {encoding: 'utf8'}); } catch (e) { return null; }", path)
+
+    def screenshot(self):
+        return decode_png(self.driver.get_screenshot_as_png())
+
+    def keep(self, why):
+        folder = tempfile.mkdtemp(prefix="frothwell-web-failure-")
+        try:
+            self.driver.save_screenshot(os.path.join(folder, "page.png"))
+            with open(os.path.join(folder, "console.txt"), "w") as f:
+                f.write("\n".join(f"{lvl} {m}" for lvl, m in self.console()))
+            d = self.dump()
+            if d:
+                with open(os.path.join(folder, "dump.json"), "w") as f:
+                    json.dump(d, f, indent=1)
+        except Exception as e:  # the page may be gone; the message still counts
+            why += f" (could not keep the page: {e})"
+        return f"{why}\n  kept in {folder}"
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.server.shutdown()
+            self.server.server_close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def obj(d, name):
+    found = [o for o in d["objects"] if o["name"] == name]
+    check(len(found) == 1, f"one object named {name}, found {len(found)}")
+    return found[0]
+
+
+def shown(d, name):
+    return any(o["name"] == name and o["visible"] for o in d["objects"])
+
+
+# -------------------------------------------------------------------- PNG
+def decode_png(data):
+    """(width, height, rows of RGBA tuples) of an 8-bit PNG: grey, RGB, palette, with alpha."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    at, idat, palette, trns = 8, b"", None, None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunk = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
+            check(depth == 8 and interlace == 0, "only 8-bit PNGs without interlacing")
+        elif kind == b"PLTE":
+            palette = [tuple(chunk[i:i + 3]) for i in range(0, len(chunk), 3)]
+        elif kind == b"tRNS":
+            trns = chunk
+        elif kind == b"IDAT":
+            idat += chunk
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    raw = zlib.decompress(idat)
+    stride = w * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        px = []
+        for x in range(w):
+            v = line[x * channels:(x + 1) * channels]
+            if colour == 6:
+                px.append(tuple(v))
+            elif colour == 2:
+                px.append((v[0], v[1], v[2], 255))
+            elif colour == 3:
+                r, g, b = palette[v[0]]
+                px.append((r, g, b, trns[v[0]] if trns and v[0] < len(trns) else 255))
+            elif colour == 0:
+                px.append((v[0], v[0], v[0], 255))
+            else:
+                px.append((v[0], v[0], v[0], v[1]))
+        rows.append(px)
+    return w, h, rows
+
+
+def run(tests):
+    """Runs each test function (given a fresh Page maker) and reports; exit status 1 on
+    any failure."""
+    failed = 0
+    for test in tests:
+        pages = []
+
+        def page(*args, **kwargs):
+            p = Page(*args, **kwargs)
+            pages.append(p)
+            return p
+        try:
+            test(page)
+            print(f"ok   {test.__name__}")
+        except Exception as e:  # a failure of any kind is reported with the page kept
+            failed += 1
+            why = f"{type(e).__name__}: {e}"
+            if pages:
+                why = pages[-1].keep(why)
+            print(f"FAIL {test.__name__}: {why}")
+        finally:
+            for p in pages:
+                try:
+                    p.close()
+                except Exception:
+                    pass
+    sys.exit(1 if failed else 0)
