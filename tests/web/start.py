@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from webpage import ROOT, Collector, check, decode_png, obj, run  # noqa: E402
+from webpage import ROOT, check, decode_png, obj, run  # noqa: E402
 
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
 
@@ -38,26 +38,22 @@ def title_matches(page, d):
 
 def splash_then_home_with_the_title_drawn(page):
     p = page(960, 640)
-    collector = Collector()
-    try:
-        p.open(f"?analytics-host={collector.host}&seed=3")
-        first = p.wait(p.dump, "the game to start")
-        check(first["scene"] in ("splash", None), f"the splash comes first, not {first['scene']}")
-        d = p.wait_scene("home")
-        # The title fades and slides in: compared once it stands still, fully shown.
-        d = p.wait(lambda: (lambda a, b: b if obj(a, "title") == obj(b, "title") and obj(b, "title")["alpha"] == 1
-                            else None)(p.dump(), p.dump()), "the title to settle")
-        share, compared = title_matches(p, d)
-        check(compared >= 100, f"enough flat points of the title to compare: {compared}")
-        check(share >= 0.9, f"the screenshot shows the title's own colours where it stands: {share:.0%} of {compared}")
-        check(d["texts"][:3] == ["START", "STATS", "RATE"], f"the home buttons' texts: {d['texts']}")
-        # The collector is another origin that allows none: the answers are opaque, and
-        # count as sent.
-        p.wait(lambda: "Tracking sent to GA...." in p.dump()["console"], "an analytics hit to count as sent")
-        check(any("cd=Home" in h for h in collector.hits), f"the home screen's hit reached the collector: {collector.hits}")
-        check(p.errors() == [], f"no console errors: {p.errors()}")
-    finally:
-        collector.close()
+    p.open("?seed=3")
+    first = p.wait(p.dump, "the game to start")
+    check(first["scene"] in ("splash", None), f"the splash comes first, not {first['scene']}")
+    p.wait_scene("home")
+    # The title fades and slides in: compared once it stands still, fully shown.
+    d = p.wait(lambda: (lambda d: d if obj(d, "title")["alpha"] == 1 else None)(p.settled("home", "title")),
+               "the title fully shown")
+    share, compared = title_matches(p, d)
+    check(compared >= 100, f"enough flat points of the title to compare: {compared}")
+    check(share >= 0.9, f"the screenshot shows the title's own colours where it stands: {share:.0%} of {compared}")
+    check(d["texts"][:3] == ["START", "STATS", "RATE"], f"the home buttons' texts: {d['texts']}")
+    # The collector is another origin that allows none: the answers are opaque, and
+    # count as sent.
+    p.wait(lambda: "Tracking sent to GA...." in p.dump()["console"], "an analytics hit to count as sent")
+    check(any("cd=Home" in h for h in p.collector.hits), f"the home hit reached the collector: {p.collector.hits}")
+    check(p.errors() == [], f"no console errors: {p.errors()}")
 
 
 def url_parameters_are_checked_like_the_command_line(page):

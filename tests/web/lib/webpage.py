@@ -115,6 +115,9 @@ class Page:
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(10)
         self.log = []
+        self.closed = False
+        # Every page reports to a collector of its own on 127.0.0.1, never elsewhere.
+        self.collector = Collector()
         self.set_viewport(width, height)
 
     # ---------------------------------------------------------------- page
@@ -124,6 +127,10 @@ class Page:
                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
     def open(self, query=""):
+        """Loads the page with the URL parameters `query` ("?seed=3&lang=ko"), and the
+        page's own collector as the analytics host unless the query names one."""
+        if "analytics-host=" not in query:
+            query += ("&" if query else "?") + f"analytics-host={self.collector.host}"
         self.driver.get(self.base + "index.html" + query)
 
     def js(self, script, *args):
@@ -233,9 +240,13 @@ class Page:
         return f"{why}\n  kept in {folder}"
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         try:
             self.driver.quit()
         finally:
+            self.collector.close()
             self.server.shutdown()
             self.server.server_close()
             shutil.rmtree(self.profile, ignore_errors=True)
