@@ -55,31 +55,24 @@ if(FROTHWELL_WEB_TEST)
 endif()
 target_link_libraries(app PRIVATE fw_app)
 
-# Font collections go in as their first font (browsers read single fonts), under their
-# own names, so that the game finds them where it looks.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-file(GLOB collections CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/fonts/*.ttc)
-set(font_preloads)
-set(font_outputs)
-foreach(ttc ${collections})
-  get_filename_component(name ${ttc} NAME)
-  set(single ${CMAKE_BINARY_DIR}/fonts/${name}.ttf)
-  add_custom_command(OUTPUT ${single}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/ttc_to_ttf.py ${ttc} ${single}
-    DEPENDS ${ttc} ${CMAKE_SOURCE_DIR}/tools/web/ttc_to_ttf.py VERBATIM)
-  list(APPEND font_outputs ${single})
-  list(APPEND font_preloads "SHELL:--preload-file ${single}@/res/fonts/${name}")
-endforeach()
-add_custom_target(web_fonts DEPENDS ${font_outputs})
+# The fonts go in through tools/web/fonts.py: a collection as its first font, cut down
+# to the characters of the game's texts, with each font's coverage beside them.
+file(GLOB fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc])
+file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+     ${CMAKE_SOURCE_DIR}/res/*.xml)
+set(web_fonts ${CMAKE_BINARY_DIR}/fonts)
+add_custom_command(OUTPUT ${web_fonts}/coverage.json
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/fonts.py ${CMAKE_SOURCE_DIR}/res/fonts ${web_fonts} ${texts}
+  DEPENDS ${fonts} ${texts} ${CMAKE_SOURCE_DIR}/tools/web/fonts.py VERBATIM)
+add_custom_target(web_fonts DEPENDS ${web_fonts}/coverage.json)
 add_dependencies(app web_fonts)
 set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
                       LINK_DEPENDS ${web_js})
 target_link_options(app PRIVATE
   "SHELL:--pre-js ${web_js}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
-  "SHELL:--exclude-file *.ttc"
-  ${font_preloads}
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc]"
+  "SHELL:--preload-file ${web_fonts}@/res/fonts"
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1

@@ -140,6 +140,11 @@ Module['fw'] = (function () {
   fw.drawTexture = function (id, sx, sy, sw, sh, x0, y0, x1, y1, x2, y2, x3, y3, r, g, b, a) {
     const t = gfx.textures.get(id);
     if (!t || !t.tex) return;  // an image still being decoded draws nothing yet
+    if (!gfx.pictured) {
+      // The first image on the screen, for the page's timeline (and start-up figures).
+      gfx.pictured = true;
+      performance.mark('frothwell-first-picture');
+    }
     bind(t.tex);
     quad(x0, y0, x1, y1, x2, y2, x3, y3, sx / t.w, sy / t.h, (sx + sw) / t.w, (sy + sh) / t.h, r, g, b, a);
   };
@@ -184,14 +189,40 @@ Module['fw'] = (function () {
   // ---------------------------------------------------------------- text
   const text = { faces: new Map(), families: new Map(), scratch: null, ctx: null };
 
+  // A family is its font files in order; a text is drawn in the first one that has a
+  // glyph for every character of it (line breaks and other controls aside), else in
+  // the last one, as on the desktop.
   fw.registerFontFamily = function (family, files) {
-    const names = [];
+    const faces = [];
     for (const f of files) {
       const face = text.faces.get(f);
-      if (face) names.push('"' + face + '"');
+      if (face) faces.push(face);
     }
-    if (names.length) text.families.set(family, names.join(','));
+    if (faces.length) text.families.set(family, faces);
   };
+
+  function covers(face, str) {
+    const r = face.ranges;
+    if (!r) return true;
+    for (const ch of str) {
+      const c = ch.codePointAt(0);
+      if (c < 0x20 || c === 0x7f) continue;
+      let lo = 0, hi = r.length - 1, found = false;
+      while (lo <= hi) {
+        const mid = (lo + hi) >> 1;
+        if (c < r[mid][0]) hi = mid - 1;
+        else if (c > r[mid][1]) lo = mid + 1;
+        else { found = true; break; }
+      }
+      if (!found) return false;
+    }
+    return true;
+  }
+
+  function faceFor(faces, str) {
+    for (const face of faces) if (covers(face, str)) return face;
+    return faces[faces.length - 1];
+  }
 
   function lineBreaks(ctx, str, wrap) {
     const lines = [];
@@ -221,8 +252,9 @@ Module['fw'] = (function () {
 
   // Renders white text on transparent into a new texture; [id, width, height], or null.
   fw.renderText = function (str, family, px, wrap, align, outline) {
-    const css = text.families.get(family);
-    if (!css || !str) return null;
+    const faces = text.families.get(family);
+    if (!faces || !str) return null;
+    const css = '"' + faceFor(faces, str).name + '"';
     if (!text.scratch) {
       text.scratch = document.createElement('canvas');
       // Read back after every text: kept in memory rather than on the GPU.
@@ -529,17 +561,16 @@ Module['fw'] = (function () {
 
   function loadFonts(then) {
     const dir = '/res/fonts';
-    let files = [];
+    let files = [], coverage = {};
     try { files = FS.readdir(dir).filter(function (f) { return /\.(ttf|otf|ttc)$/i.test(f); }); } catch (e) { /* none */ }
+    try { coverage = JSON.parse(FS.readFile(dir + '/coverage.json', { encoding: 'utf8' })); } catch (e) { /* all cover */ }
     let left = files.length;
     if (!left) { then(); return; }
     files.forEach(function (f, i) {
       const path = dir + '/' + f;
-      const name = 'frothwell-font-' + i;
-      const bytes = FS.readFile(path);
-      const face = new FontFace(name, bytes);
-      face.load()
-        .then(function (loaded) { document.fonts.add(loaded); text.faces.set(path, name); })
+      const face = { name: 'frothwell-font-' + i, ranges: coverage[f] || null };
+      new FontFace(face.name, FS.readFile(path)).load()
+        .then(function (loaded) { document.fonts.add(loaded); text.faces.set(path, face); })
         .catch(function (e) { console.warn('font ' + path + ' could not be loaded: ' + e); })
         .then(function () { if (--left === 0) then(); });
     });
