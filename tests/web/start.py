@@ -5,7 +5,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from webpage import ROOT, check, decode_png, obj, run  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from webpage import ROOT, check, decode_png, obj, run, shown  # noqa: E402
 
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
 
@@ -40,7 +41,7 @@ def splash_then_home_with_the_title_drawn(page):
     p = page(960, 640)
     p.open("?seed=3")
     first = p.wait(p.dump, "the game to start")
-    check(first["scene"] in ("splash", None), f"the splash comes first, not {first['scene']}")
+    check(first["scene"] is None and shown(first, "splash_image"), f"the splash comes first: {first['scene']}")
     p.wait_scene("home")
     # The title fades and slides in: compared once it stands still, fully shown.
     d = p.wait(lambda: (lambda d: d if obj(d, "title")["alpha"] == 1 else None)(p.settled("home", "title")),
@@ -67,8 +68,7 @@ def url_parameters_are_checked_like_the_command_line(page):
     ]
     for query, message in refused:
         p.open(query)
-        shown = p.wait(lambda: p.js("const m = document.getElementById('message');"
-                                    "return m && !m.hidden ? m.textContent : null"), f"the message for {query}", 10)
+        shown = p.wait(p.message, f"the message for {query}", 10)
         check(message in shown, f"{query}: the page says why it does not start: {shown!r}")
         check(p.js("return window.frothwell.dump()") is None, f"{query}: the game did not start")
     p.open("?lang=ko&simulator")
@@ -77,5 +77,56 @@ def url_parameters_are_checked_like_the_command_line(page):
     check(d["texts"][:3] == ["시작", "기록", "평가하기"], f"the home screen in Korean: {d['texts']}")
 
 
+def links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again(page):
+    p = page(960, 640)
+    p.open()
+    splash = p.wait(lambda: (lambda d: d if d and shown(d, "splash_link") else None)(p.dump()), "the splash")
+    # No address outside 127.0.0.1 may load: the page's window.open only notes its call.
+    p.js("window.opened = []; window.open = function (url, target) { window.opened.push([url, target]); };")
+    p.click_object(splash, "splash_link")
+    p.wait(lambda: p.js("return window.opened.length"), "the maker's page to open", 5)
+    url = p.dump()["urls"][-1]
+    check(p.js("return window.opened") == [[url, "_blank"]], f"opened in a new tab: {p.js('return window.opened')}")
+    p.settled("home", "start")
+    p.key(Keys.ESCAPE)
+    d = p.wait(lambda: (lambda d: d if d["alert"] else None)(p.dump()), "the exit alert", 5)
+    check(d["alert"]["buttons"] == ["Yes", "No"], f"the exit alert: {d['alert']}")
+    p.click_object(d, "alert.button1")
+    check("Tap to play again" in p.wait(p.message, "the page left when the game ends", 5), "a plain page")
+    check(p.dump()["exited"] is True, "the game loop ended")
+    p.click_at(480, 320)
+    p.wait_scene("home")
+    check(p.message() is None, "a tap on it starts the game again")
+
+
+def sound_waits_for_the_first_touch_without_muting_the_game(page):
+    p = page(960, 640, autoplay=False)
+    p.open()
+    d = p.settled("home", "start")
+    plays = [op for op in d["audio"] if op["op"] == "play"]
+    check(plays, f"the game plays its music from the start: {d['audio'][-4:]}")
+    check(p.js("return Module.fw.audioRunning()") is False, "no sound before the first touch")
+    mute = d["gameData"]["isMute"]
+    p.click_at(*p.page_point(240, 150))  # nothing there but the background
+    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first touch", 5)
+    check(p.dump()["gameData"]["isMute"] == mute, "the game's own mute setting untouched")
+
+
+def an_https_page_cannot_reach_a_plain_http_collector(page):
+    p = page(960, 640, https=True)
+    p.open("?seed=3")
+    d = p.settled("home", "start")
+    p.wait(lambda: any(line.startswith("GA Tracking unsuccessful: an HTTPS page cannot reach") for line in
+                       p.dump()["console"]), "the hit to fail with its reason")
+    d = p.dump()
+    check("Tracking sent to GA...." not in d["console"], "no hit counts as sent")
+    check(p.collector.hits == [], f"nothing reached the collector: {p.collector.hits}")
+    check(d["analytics"], "the hits are still made and recorded as on the desktop")
+    p.click_settled("home", "start")
+    p.wait_scene("category")
+
+
 if __name__ == "__main__":
-    run([splash_then_home_with_the_title_drawn, url_parameters_are_checked_like_the_command_line])
+    run([splash_then_home_with_the_title_drawn, url_parameters_are_checked_like_the_command_line,
+         links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again,
+         sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector])

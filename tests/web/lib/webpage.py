@@ -86,6 +86,19 @@ class Collector:
         self.server.server_close()
 
 
+def _tls_context(folder):
+    """A server context with a self-signed certificate for 127.0.0.1, made in `folder`."""
+    import ssl
+    import subprocess
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def site_folder():
     site = os.environ.get("FROTHWELL_WEB_SITE", os.path.join(ROOT, "build-web", "test-site"))
     check(os.path.isfile(os.path.join(site, "index.html")), f"no test site at {site} (tools/web/build.sh --test)")
@@ -95,18 +108,29 @@ def site_folder():
 class Page:
     """One browser with one fresh profile, on the served test site."""
 
-    def __init__(self, width=960, height=640, site=None):
+    def __init__(self, width=960, height=640, site=None, autoplay=True, https=False):
+        """`autoplay`: sound may start before the user's first gesture (as the tests
+        want it), or not (as real browsers have it). `https`: the site is served over
+        HTTPS with a certificate of its own, made for the run."""
         self.site = site or site_folder()
-        self.server = serve(functools.partial(_Quiet, directory=self.site))
-        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.profile = tempfile.mkdtemp(prefix="frothwell-web-")
+        self.server = serve(functools.partial(_Quiet, directory=self.site))
+        scheme = "http"
+        if https:
+            scheme = "https"
+            self.server.socket = _tls_context(self.profile).wrap_socket(self.server.socket, server_side=True)
+        self.base = f"{scheme}://127.0.0.1:{self.server.server_address[1]}/"
         options = Options()
         options.binary_location = "/usr/bin/chromium"
         flags = ["--headless=new", "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--no-first-run", "--no-default-browser-check",
-                 "--autoplay-policy=no-user-gesture-required", "--enable-unsafe-swiftshader",
+                 "--enable-unsafe-swiftshader",
                  "--force-device-scale-factor=1", f"--user-data-dir={self.profile}",
                  f"--window-size={width},{height}"]
+        if autoplay:
+            flags.append("--autoplay-policy=no-user-gesture-required")
+        if https:
+            flags.append("--ignore-certificate-errors")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         for f in flags:
@@ -206,7 +230,12 @@ class Page:
         self.click_object(self.settled(scene, name), name)
 
     def key(self, key):
+        """A real key press (selenium's Keys names the special ones)."""
         ActionChains(self.driver).send_keys(key).perform()
+
+    def message(self):
+        """The plain message that stands in for the game, or None while the game shows."""
+        return self.js("const m = document.getElementById('message'); return m && !m.hidden ? m.textContent : null")
 
     def hide(self):
         self.driver.minimize_window()
