@@ -14,11 +14,7 @@ namespace {
 
 // clang-format off
 EM_JS(char*, js_parse_xml, (const char* text, int size, int maxDepth), {
-    const s = Module.fw.parseXml(UTF8ToString(text, size), maxDepth);
-    const n = lengthBytesUTF8(s) + 1;
-    const p = _malloc(n);
-    stringToUTF8(s, p, n);
-    return p;
+    return Module.fw.toC(Module.fw.parseXml(UTF8ToString(text, size), maxDepth));
 });
 // clang-format on
 

@@ -6,7 +6,15 @@
 Module['fw'] = (function () {
   'use strict';
   const fw = {};
-  const DOCUMENTS = '/documents';
+  let DOCUMENTS = '/documents';  // the folder kept in the browser's storage (fw.begin)
+
+  // A string handed to C++: UTF-8 in memory from malloc, which the caller frees.
+  fw.toC = function (str) {
+    const n = lengthBytesUTF8(str) + 1;
+    const p = Module._malloc(n);
+    stringToUTF8(str, p, n);
+    return p;
+  };
 
   // ---------------------------------------------------------------- drawing (WebGL)
   const gfx = {
@@ -444,10 +452,7 @@ Module['fw'] = (function () {
       const n = body ? body.length : 0;
       const ptr = n ? Module._malloc(n) : 0;
       if (n) HEAPU8.set(body, ptr);
-      const why = reason || '';
-      const rlen = lengthBytesUTF8(why) + 1;
-      const rptr = Module._malloc(rlen);
-      stringToUTF8(why, rptr, rlen);
+      const rptr = fw.toC(reason || '');
       Module._fw_http_done(client, id, isError ? 1 : 0, status, ptr, n, rptr, cut ? 1 : 0);
       if (ptr) Module._free(ptr);
       Module._free(rptr);
@@ -600,10 +605,7 @@ Module['fw'] = (function () {
 
   function send(type, phase, x, y, key, down, wheel) {
     if (!fw.running) return;
-    const k = key || '';
-    const n = lengthBytesUTF8(k) + 1;
-    const p = Module._malloc(n);
-    stringToUTF8(k, p, n);
+    const p = fw.toC(key || '');
     Module._fw_web_event(type, phase, x, y, p, down ? 1 : 0, wheel);
     Module._free(p);
   }
@@ -706,8 +708,10 @@ Module['fw'] = (function () {
 
   fw.running = false;
 
-  // Sets up the canvas, the storage and the fonts, then calls `ready`.
-  fw.begin = function (ready) {
+  // Sets up the canvas, the storage (the folder `documents`) and the fonts, then calls
+  // `ready`.
+  fw.begin = function (documents, ready) {
+    DOCUMENTS = documents;
     const c = document.getElementById('screen');
     gfx.canvas = c;
     try {

@@ -33,21 +33,11 @@ EM_JS(void, js_set_volume, (int channel, float v), { Module.fw.setVolume(channel
 EM_JS(int, js_busy, (int channel), { return Module.fw.busy(channel) ? 1 : 0; });
 EM_JS(void, js_open_url, (const char* url), { Module.fw.openUrl(UTF8ToString(url)); });
 EM_JS(void, js_toggle_fullscreen, (), { Module.fw.toggleFullscreen(); });
-EM_JS(char*, js_language, (), {
-    const s = Module.fw.language();
-    const n = lengthBytesUTF8(s) + 1;
-    const p = _malloc(n);
-    stringToUTF8(s, p, n);
-    return p;
+EM_JS(char*, js_language, (), { return Module.fw.toC(Module.fw.language()); });
+EM_JS(char*, js_parameters, (), { return Module.fw.toC(Module.fw.parameters()); });
+EM_JS(void, js_begin, (const char* documents), {
+    Module.fw.begin(UTF8ToString(documents), function() { _fw_web_ready(); });
 });
-EM_JS(char*, js_parameters, (), {
-    const s = Module.fw.parameters();
-    const n = lengthBytesUTF8(s) + 1;
-    const p = _malloc(n);
-    stringToUTF8(s, p, n);
-    return p;
-});
-EM_JS(void, js_begin, (const char* documents), { Module.fw.begin(function() { _fw_web_ready(); }); });
 EM_JS(void, js_show_message, (const char* message, int tapRestarts), {
     Module.fw.showMessage(UTF8ToString(message), !!tapRestarts);
 });
