@@ -82,6 +82,18 @@ def the_canvas_has_the_device_pixels(page):
     p.wait_scene("category")
 
 
+def the_corner_button_toggles_full_screen(page):
+    p = page(960, 640)
+    p.open()
+    p.settled("home", "start")
+    button = p.driver.find_element("id", "fullscreen")
+    button.click()
+    p.wait(lambda: p.js("return document.fullscreenElement !== null"), "full screen", 5)
+    button.click()
+    p.wait(lambda: p.js("return document.fullscreenElement === null"), "back from full screen", 5)
+    check(p.dump()["scene"] == "home", "the button's clicks do not reach the game")
+
+
 if __name__ == "__main__":
     run([hidden_page_freezes_the_rise_and_shown_resumes_it, viewports_letterbox_the_content,
-         the_canvas_has_the_device_pixels])
+         the_canvas_has_the_device_pixels, the_corner_button_toggles_full_screen])

@@ -88,10 +88,16 @@ def links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again(page):
     url = p.dump()["urls"][-1]
     check(p.js("return window.opened") == [[url, "_blank"]], f"opened in a new tab: {p.js('return window.opened')}")
     p.settled("home", "start")
-    p.key(Keys.ESCAPE)
-    d = p.wait(lambda: (lambda d: d if d["alert"] else None)(p.dump()), "the exit alert", 5)
+    alert = lambda: p.wait(lambda: (lambda d: d if d["alert"] else None)(p.dump()), "the exit alert", 5)  # noqa: E731
+    # The browser's back gesture is the back key, as Escape is.
+    p.driver.back()
+    d = alert()
     check(d["alert"]["buttons"] == ["Yes", "No"], f"the exit alert: {d['alert']}")
-    p.click_object(d, "alert.button1")
+    p.click_object(d, "alert.button2")
+    p.wait(lambda: p.dump()["alert"] is None, "No to close the alert", 5)
+    check(p.message() is None and p.js("return location.pathname") == "/index.html", "still on the game's page")
+    p.key(Keys.ESCAPE)
+    p.click_object(alert(), "alert.button1")
     check("Tap to play again" in p.wait(p.message, "the page left when the game ends", 5), "a plain page")
     check(p.dump()["exited"] is True, "the game loop ended")
     p.click_at(480, 320)

@@ -33,6 +33,7 @@ EM_JS(void, js_set_volume, (int channel, float v), { Module.fw.setVolume(channel
 EM_JS(int, js_busy, (int channel), { return Module.fw.busy(channel) ? 1 : 0; });
 EM_JS(void, js_open_url, (const char* url), { Module.fw.openUrl(UTF8ToString(url)); });
 EM_JS(void, js_toggle_fullscreen, (), { Module.fw.toggleFullscreen(); });
+EM_JS(void, js_set_idle_timer, (int enabled), { Module.fw.setIdleTimer(!!enabled); });
 EM_JS(char*, js_language, (), { return Module.fw.toC(Module.fw.language()); });
 EM_JS(char*, js_parameters, (), { return Module.fw.toC(Module.fw.parameters()); });
 EM_JS(void, js_begin, (const char* documents), {
@@ -126,8 +127,7 @@ public:
 
     // A store page or any other address opens in a new tab beside the game.
     void openUrl(const std::string& url) override { js_open_url(url.c_str()); }
-    // A page cannot keep the screen awake without asking; nothing to do.
-    void setIdleTimer(bool) override {}
+    void setIdleTimer(bool enabled) override { js_set_idle_timer(enabled ? 1 : 0); }
     void toggleFullscreen() override { js_toggle_fullscreen(); }
     bool headless() const override { return false; }
 
