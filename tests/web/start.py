@@ -6,7 +6,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from webpage import ROOT, check, decode_png, obj, run, shown  # noqa: E402
+from webpage import ROOT, check, decode_png, obj, run, shown, site_folder  # noqa: E402
 
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
 
@@ -132,7 +132,18 @@ def an_https_page_cannot_reach_a_plain_http_collector(page):
     p.wait_scene("category")
 
 
+def the_plain_page_plays_without_the_hook(page):
+    p = page(960, 640, site=site_folder(plain=True))
+    p.open()
+    p.wait(lambda: p.js("return performance.getEntriesByName('frothwell-first-picture').length"), "a picture")
+    check(p.js("return typeof window.frothwell") == "undefined", "no test hook in the plain page")
+    # Past the splash the home screen's hit goes out: the game runs.
+    p.wait(lambda: any("cd=Home" in h for h in p.collector.hits), "the home screen's hit", 20)
+    check(p.errors() == [], f"no console errors: {p.errors()}")
+
+
 if __name__ == "__main__":
     run([splash_then_home_with_the_title_drawn, url_parameters_are_checked_like_the_command_line,
          links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again,
-         sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector])
+         sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector,
+         the_plain_page_plays_without_the_hook])

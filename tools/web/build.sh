@@ -23,7 +23,7 @@ export NODE_PATH=/usr/share/nodejs
 # would bring glibc's headers in.
 mkdir -p "$out/include"
 rm -rf "$out/include/nlohmann"
-cp -r /usr/include/nlohmann "$out/include/nlohmann"
+cp -a /usr/include/nlohmann "$out/include/nlohmann"  # its own times: nothing rebuilds
 
 build="$out/cmake-$variant"
 if [ ! -f "$build/build.ninja" ]; then

@@ -99,9 +99,12 @@ def _tls_context(folder):
     return context
 
 
-def site_folder():
-    site = os.environ.get("FROTHWELL_WEB_SITE", os.path.join(ROOT, "build-web", "test-site"))
-    check(os.path.isfile(os.path.join(site, "index.html")), f"no test site at {site} (tools/web/build.sh --test)")
+def site_folder(plain=False):
+    """The test site (tools/web/build.sh --test), or the plain page (tools/web/build.sh)."""
+    variable, folder, option = ("FROTHWELL_WEB_PLAIN_SITE", "site", "") if plain else \
+        ("FROTHWELL_WEB_SITE", "test-site", " --test")
+    site = os.environ.get(variable, os.path.join(ROOT, "build-web", folder))
+    check(os.path.isfile(os.path.join(site, "index.html")), f"no page at {site} (tools/web/build.sh{option})")
     return site
 
 
