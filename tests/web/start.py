@@ -54,6 +54,9 @@ def splash_then_home_with_the_title_drawn(page):
     # count as sent.
     p.wait(lambda: "Tracking sent to GA...." in p.dump()["console"], "an analytics hit to count as sent")
     check(any("cd=Home" in h for h in p.collector.hits), f"the home hit reached the collector: {p.collector.hits}")
+    for path, headers, body in p.collector.requests:
+        ours = {"pragma", "cache-control", "content-type", "x-requested-with"} & set(headers)
+        check(body == b"" and not ours, f"a hit has no body and no header of the page's own: {path} {headers}")
     check(p.errors() == [], f"no console errors: {p.errors()}")
 
 

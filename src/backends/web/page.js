@@ -465,7 +465,7 @@ Module['fw'] = (function () {
     const timer = timeoutMs > 0 ? setTimeout(function () { abort.abort(); }, timeoutMs) : 0;
     let timedOut = false;
     abort.signal.addEventListener('abort', function () { timedOut = true; });
-    fetch(url, { method: 'POST', mode: 'no-cors', cache: 'no-store', credentials: 'omit', signal: abort.signal })
+    fetch(url, { method: 'POST', mode: 'no-cors', credentials: 'omit', signal: abort.signal })
       .then(function (res) {
         if (res.type === 'opaque') return [200, new Uint8Array(0)];
         return res.arrayBuffer().then(function (b) { return [res.status, new Uint8Array(b)]; });
@@ -680,6 +680,7 @@ Module['fw'] = (function () {
         const name = keyName(e);
         if (!name || e.ctrlKey || e.metaKey || e.altKey) return;
         e.preventDefault();
+        if (e.repeat) return;  // a held key is one press, as on the desktop
         send(EV.key, 0, 0, 0, name, down, 0);
       };
     };

@@ -63,11 +63,14 @@ class Collector:
 
     def __init__(self):
         self.hits = []
-        hits = self.hits
+        self.requests = []  # (path, {header: value}, body) of every hit
+        hits, requests = self.hits, self.requests
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_POST(self):
                 hits.append(self.path)
+                length = int(self.headers.get("Content-Length") or 0)
+                requests.append((self.path, {k.lower(): v for k, v in self.headers.items()}, self.rfile.read(length)))
                 body = b"collected"
                 self.send_response(200)
                 self.send_header("Content-Type", "text/plain")
