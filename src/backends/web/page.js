@@ -645,7 +645,8 @@ Module['fw'] = (function () {
         e.preventDefault();
         if (phase === PHASE.began) {
           unlockAudio();
-          if (finger !== null) return;
+          // The mouse's main button is the finger, as on the desktop; the others do nothing.
+          if (finger !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
           finger = e.pointerId;
           try { c.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
           c.focus();
