@@ -7,6 +7,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from webpage import check, obj, run, shown  # noqa: E402
 from play import to_level  # noqa: E402
+from start import title_matches, title_shown  # noqa: E402
 
 
 def rising(d):
@@ -94,6 +95,21 @@ def the_corner_button_toggles_full_screen(page):
     check(p.dump()["scene"] == "home", "the button's clicks do not reach the game")
 
 
+def a_lost_drawing_context_comes_back_with_its_pictures(page):
+    p = page(960, 640)
+    p.open()
+    p.wait_scene("home")
+    check(title_shown(p)[0] >= 0.9, "the title shows before")
+    lose = "document.getElementById('screen').getContext('webgl').getExtension('WEBGL_lose_context')"
+    p.js(f"window.lose = {lose}; window.lose.loseContext();")
+    p.wait(lambda: p.js("return document.getElementById('screen').getContext('webgl').isContextLost()"),
+           "the context lost", 5)
+    p.js("window.lose.restoreContext();")
+    p.wait(lambda: (title_matches(p) or (0,))[0] >= 0.9, "the title to show again", 10, every=0.2)
+    check(p.errors() == [], f"no console errors: {p.errors()}")
+
+
 if __name__ == "__main__":
     run([hidden_page_freezes_the_rise_and_shown_resumes_it, viewports_letterbox_the_content,
-         the_canvas_has_the_device_pixels, the_corner_button_toggles_full_screen])
+         the_canvas_has_the_device_pixels, the_corner_button_toggles_full_screen,
+         a_lost_drawing_context_comes_back_with_its_pictures])

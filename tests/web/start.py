@@ -1,6 +1,7 @@
 """The page starts in a real browser: the splash, then the home screen with its title
 drawn where the game placed it, hits reaching a collector on another origin, and the
 URL's parameters checked as strictly as the command line's."""
+import functools
 import os
 import sys
 
@@ -11,30 +12,61 @@ from webpage import ROOT, check, decode_png, obj, run, shown, site_folder  # noq
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
 
 
-def title_matches(page, d):
-    """The share of flat, opaque points of the title image whose colour the screenshot
-    shows at the place the title stands on the page, and how many points were compared."""
+@functools.lru_cache(maxsize=None)
+def title_samples():
+    """Points (u, v in 0..1 across the title image) where the image is opaque and flat,
+    with their colour: scaling keeps those colours, it blurs edges."""
     tw, th, title = decode_png(open(TITLE, "rb").read())
-    sw, sh, shot = page.screenshot()
-    t = obj(d, "title")
-    left, top = page.page_point(t["x"] - t["width"] / 2, t["y"] - t["height"] / 2)
-    right, bottom = page.page_point(t["x"] + t["width"] / 2, t["y"] + t["height"] / 2)
-    compared = matched = 0
+    out = []
     for j in range(1, 48):
         for i in range(1, 80):
-            u, v = i / 80, j / 48
-            sx, sy = int(u * tw), int(v * th)
-            near = [title[min(th - 1, max(0, sy + dy))][min(tw - 1, max(0, sx + dx))]
+            sx, sy = int(i / 80 * tw), int(j / 48 * th)
+            near = [title[min(tw - 1, max(0, sx + dx)), min(th - 1, max(0, sy + dy))]
                     for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
-            if any(p[3] < 255 for p in near) or any(max(abs(p[k] - near[4][k]) for k in range(3)) > 32 for p in near):
-                continue  # an edge or a see-through part: scaling blurs it
-            x, y = int(left + u * (right - left)), int(top + v * (bottom - top))
-            if not (0 <= x < sw and 0 <= y < sh):
-                continue
-            compared += 1
-            got = shot[y][x]
-            matched += all(abs(got[k] - near[4][k]) <= 40 for k in range(3))
-    return (matched / compared if compared else 0), compared
+            if all(p[3] == 255 for p in near) and all(max(abs(p[k] - near[4][k]) for k in range(3)) <= 32 for p in near):
+                out.append((i / 80, j / 48, near[4]))
+    return out
+
+
+def title_matches(page):
+    """The share of the title's flat points whose colour a screenshot shows where the
+    title stands, and how many points were compared; None while it is not fully shown.
+    The title bobs once it has come in: its place during the screenshot lies between the
+    places the dumps before and after give, and the best of those places counts."""
+    samples = title_samples()
+    before = obj(page.dump(), "title")
+    sw, sh, shot = page.screenshot()
+    t = obj(page.dump(), "title")
+    if t["effectiveAlpha"] < 1:
+        return None
+    steps = lambda a, b: [min(a, b) - 2 + k / 2 for k in range(int(abs(a - b) * 2) + 9)]  # noqa: E731
+    best = (0, 0)
+    to_page = page_point_fn(page)
+    for cx in steps(before["x"], t["x"]):
+        for cy in steps(before["y"], t["y"]):
+            left, top = to_page(cx - t["width"] / 2, cy - t["height"] / 2)
+            right, bottom = to_page(cx + t["width"] / 2, cy + t["height"] / 2)
+            compared = matched = 0
+            for u, v, colour in samples:
+                x, y = int(left + u * (right - left)), int(top + v * (bottom - top))
+                if 0 <= x < sw and 0 <= y < sh:
+                    compared += 1
+                    matched += all(abs(shot[x, y][k] - colour[k]) <= 40 for k in range(3))
+            if compared and (matched / compared, compared) > best:
+                best = (matched / compared, compared)
+    return best
+
+
+def page_point_fn(page):
+    """Content to page positions without a round trip a point: the mapping is affine."""
+    ox, oy = page.page_point(0, 0)
+    ex, ey = page.page_point(480, 320)
+    return lambda x, y: (ox + x * (ex - ox) / 480, oy + y * (ey - oy) / 320)
+
+
+def title_shown(page):
+    """(share, compared) of title_matches, once the title is fully shown."""
+    return page.wait(lambda: title_matches(page), "the title fully shown", 20, every=0.1)
 
 
 def splash_then_home_with_the_title_drawn(page):
@@ -42,11 +74,8 @@ def splash_then_home_with_the_title_drawn(page):
     p.open("?seed=3")
     first = p.wait(p.dump, "the game to start")
     check(first["scene"] is None and shown(first, "splash_image"), f"the splash comes first: {first['scene']}")
-    p.wait_scene("home")
-    # The title fades and slides in: compared once it stands still, fully shown.
-    d = p.wait(lambda: (lambda d: d if obj(d, "title")["alpha"] == 1 else None)(p.settled("home", "title")),
-               "the title fully shown")
-    share, compared = title_matches(p, d)
+    d = p.wait_scene("home")
+    share, compared = title_shown(p)
     check(compared >= 100, f"enough flat points of the title to compare: {compared}")
     check(share >= 0.9, f"the screenshot shows the title's own colours where it stands: {share:.0%} of {compared}")
     check(d["texts"][:3] == ["START", "STATS", "RATE"], f"the home buttons' texts: {d['texts']}")

@@ -38,6 +38,24 @@ Module['fw'] = (function () {
       premultipliedAlpha: true, preserveDrawingBuffer: false,
     });
     if (!gl) return false;
+    gfx.gl = gl;
+    setupGl(gl);
+    // A lost context (the GPU reset, a phone's tab long in the background) comes back
+    // empty: the program and every texture are made again, images from their files'
+    // bytes, texts from what they said.
+    canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
+    canvas.addEventListener('webglcontextrestored', function () {
+      setupGl(gl);
+      gfx.textures.forEach(function (entry) {
+        entry.tex = null;
+        if (entry.blob) decode(entry);
+        else if (entry.text) uploadText(entry);
+      });
+    });
+    return true;
+  }
+
+  function setupGl(gl) {
     const vs = compile(gl, gl.VERTEX_SHADER,
       'attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 size;' +
       'varying vec2 vt; varying vec4 vc;' +
@@ -68,9 +86,8 @@ Module['fw'] = (function () {
     gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);  // textures and colours are premultiplied
     gfx.white = makeTexture(gl);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
-    gfx.gl = gl;
     gfx.program = prog;
-    return true;
+    gfx.count = 0;
   }
 
   function makeTexture(gl) {
@@ -165,6 +182,7 @@ Module['fw'] = (function () {
   fw.freeTexture = function (id) {
     const t = gfx.textures.get(id);
     if (!t) return;
+    t.freed = true;
     if (t.tex) {
       if (gfx.bound === t.tex) { flush(); gfx.bound = null; }
       gfx.gl.deleteTexture(t.tex);
@@ -175,11 +193,16 @@ Module['fw'] = (function () {
   // Starts decoding an image file's bytes; the texture is drawn once it is ready.
   fw.decodeImage = function (bytes, path) {
     const id = gfx.nextId++;
-    const entry = { tex: null, w: 1, h: 1 };
+    const entry = { tex: null, w: 1, h: 1, blob: new Blob([bytes]), path: path };
     gfx.textures.set(id, entry);
-    createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' })
+    decode(entry);
+    return id;
+  };
+
+  function decode(entry) {
+    createImageBitmap(entry.blob, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' })
       .then(function (bitmap) {
-        if (gfx.textures.get(id) !== entry) { bitmap.close(); return; }
+        if (entry.freed) { bitmap.close(); return; }
         const gl = gfx.gl;
         flush();
         entry.tex = makeTexture(gl);
@@ -190,9 +213,8 @@ Module['fw'] = (function () {
         bitmap.close();
         gfx.bound = null;
       })
-      .catch(function (e) { console.warn('image ' + path + ' could not be decoded: ' + e); });
-    return id;
-  };
+      .catch(function (e) { console.warn('image ' + entry.path + ' could not be decoded: ' + e); });
+  }
 
   // ---------------------------------------------------------------- text
   const text = { faces: new Map(), families: new Map(), scratch: null, ctx: null };
@@ -260,6 +282,15 @@ Module['fw'] = (function () {
 
   // Renders white text on transparent into a new texture; [id, width, height], or null.
   fw.renderText = function (str, family, px, wrap, align, outline) {
+    const entry = { tex: null, w: 1, h: 1, text: [str, family, px, wrap, align, outline] };
+    if (!uploadText(entry)) return null;
+    const id = gfx.nextId++;
+    gfx.textures.set(id, entry);
+    return [id, entry.w, entry.h];
+  };
+
+  // The text's pixels, laid out and drawn by the 2D canvas; null for an unknown family.
+  function layoutText(str, family, px, wrap, align, outline) {
     const faces = text.families.get(family);
     if (!faces || !str) return null;
     const css = '"' + faceFor(faces, str).name + '"';
@@ -268,7 +299,7 @@ Module['fw'] = (function () {
       // Read back after every text: kept in memory rather than on the GPU.
       text.ctx = text.scratch.getContext('2d', { willReadFrequently: true });
     }
-    let ctx = text.ctx;
+    const ctx = text.ctx;
     const font = Math.max(1, Math.round(px)) + 'px ' + css;
     ctx.font = font;
     const m = ctx.measureText('Mg');
@@ -281,7 +312,6 @@ Module['fw'] = (function () {
     if (text.scratch.width < w || text.scratch.height < h) {
       text.scratch.width = Math.max(text.scratch.width, w);
       text.scratch.height = Math.max(text.scratch.height, h);
-      ctx = text.ctx;
     }
     ctx.clearRect(0, 0, w, h);
     ctx.font = font;
@@ -296,16 +326,23 @@ Module['fw'] = (function () {
       if (pad > 0) ctx.strokeText(l, x, y);
       else ctx.fillText(l, x, y);
     });
+    return ctx.getImageData(0, 0, w, h);
+  }
+
+  function uploadText(entry) {
+    const pixels = layoutText.apply(null, entry.text);
+    if (!pixels) return false;
     const gl = gfx.gl;
     flush();
-    const tex = makeTexture(gl);
+    entry.tex = makeTexture(gl);
+    entry.w = pixels.width;
+    entry.h = pixels.height;
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, ctx.getImageData(0, 0, w, h));
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-    const id = gfx.nextId++;
-    gfx.textures.set(id, { tex: tex, w: w, h: h });
-    return [id, w, h];
-  };
+    gfx.bound = null;
+    return true;
+  }
 
   // ---------------------------------------------------------------- sound (Web Audio)
   const audio = { ctx: null, master: null, sounds: [null], channels: [], started: false };

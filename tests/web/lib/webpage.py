@@ -7,17 +7,17 @@ are kept in a folder the message names.
 """
 import functools
 import http.server
+import io
 import json
 import os
 import shutil
 import socketserver
-import struct
 import sys
 import tempfile
 import threading
 import time
-import zlib
 
+from PIL import Image
 from selenium import webdriver
 from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.chrome.options import Options
@@ -297,62 +297,11 @@ def shown(d, name):
     return any(o["name"] == name and o["visible"] for o in d["objects"])
 
 
-# -------------------------------------------------------------------- PNG
+# -------------------------------------------------------------------- pictures
 def decode_png(data):
-    """(width, height, rows of RGBA tuples) of an 8-bit PNG: grey, RGB, palette, with alpha."""
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
-    at, idat, palette, trns = 8, b"", None, None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        chunk = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
-            check(depth == 8 and interlace == 0, "only 8-bit PNGs without interlacing")
-        elif kind == b"PLTE":
-            palette = [tuple(chunk[i:i + 3]) for i in range(0, len(chunk), 3)]
-        elif kind == b"tRNS":
-            trns = chunk
-        elif kind == b"IDAT":
-            idat += chunk
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
-    raw = zlib.decompress(idat)
-    stride = w * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        px = []
-        for x in range(w):
-            v = line[x * channels:(x + 1) * channels]
-            if colour == 6:
-                px.append(tuple(v))
-            elif colour == 2:
-                px.append((v[0], v[1], v[2], 255))
-            elif colour == 3:
-                r, g, b = palette[v[0]]
-                px.append((r, g, b, trns[v[0]] if trns and v[0] < len(trns) else 255))
-            elif colour == 0:
-                px.append((v[0], v[0], v[0], 255))
-            else:
-                px.append((v[0], v[0], v[0], v[1]))
-        rows.append(px)
-    return w, h, rows
+    """(width, height, pixels) of an image file's bytes; pixels[x, y] is (r, g, b, a)."""
+    picture = Image.open(io.BytesIO(data)).convert("RGBA")
+    return picture.width, picture.height, picture.load()
 
 
 def run(tests):
