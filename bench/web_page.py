@@ -83,18 +83,20 @@ def cpu_ticks(pids):
 
 
 def measure(page, label):
-    """Frames a second (the page's animation frames) and CPU over SECONDS, then memory."""
+    """Frames a second (the game's, and the page's animation frames) and CPU over SECONDS,
+    then memory."""
     pids = descendants(page.driver.service.process.pid)
     hz = os.sysconf("SC_CLK_TCK")
     page.js("window.__frames = 0; (function count() { window.__frames++; requestAnimationFrame(count); })();")
     start_cpu, start = cpu_ticks(pids), time.monotonic()
-    f0 = page.js("return window.__frames")
+    f0, g0 = page.js("return [window.__frames, Module.fw.frames]")
     time.sleep(SECONDS)
-    frames = page.js("return window.__frames") - f0
+    f1, g1 = page.js("return [window.__frames, Module.fw.frames]")
+    frames, drawn = f1 - f0, g1 - g0
     wall = time.monotonic() - start
     cpu = (cpu_ticks(pids) - start_cpu) / hz
     heap, wasm = page.js("return [performance.memory.usedJSHeapSize, HEAPU8.length]")
-    print(f"  {label:10} {frames / wall:5.1f} frames/s   CPU {100 * cpu / wall:5.1f}% of a core   "
+    print(f"  {label:10} {drawn / wall:5.1f} frames/s ({frames / wall:5.1f} animation frames/s)   CPU {100 * cpu / wall:5.1f}% of a core   "
           f"JS heap {heap / MB:5.1f} MB   wasm memory {wasm / MB:5.1f} MB   together {(heap + wasm) / MB:5.1f} MB")
 
 

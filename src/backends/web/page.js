@@ -149,7 +149,11 @@ Module['fw'] = (function () {
     gfx.count = 0;
   };
 
-  fw.endFrame = function () { flush(); };
+  fw.frames = 0;  // frames drawn, for the page's figures
+  fw.endFrame = function () {
+    flush();
+    fw.frames++;
+  };
 
   fw.setClip = function (on, x, y, w, h) {
     flush();

@@ -141,8 +141,16 @@ private:
     std::deque<engine::PlatformEvent> events_;
 };
 
-EM_BOOL onAnimationFrame(double, void*) {
+// The game runs 60 frames a second, as on the desktop, whatever the display's own rate
+// (phones at 90 or 120 Hz): a frame is due every 1000/60 ms, and an animation frame up to
+// a quarter of that early runs it. After a stall the schedule starts again from now.
+constexpr double kFrameMs = 1000.0 / 60.0;
+double nextFrameAt = 0;
+
+EM_BOOL onAnimationFrame(double now, void*) {
     if (!frameFn) return EM_FALSE;
+    if (now < nextFrameAt - kFrameMs / 4) return EM_TRUE;
+    nextFrameAt = now > nextFrameAt + kFrameMs ? now + kFrameMs : nextFrameAt + kFrameMs;
     if (frameFn()) return EM_TRUE;
     frameFn = nullptr;
     return EM_FALSE;
