@@ -10,11 +10,4 @@ namespace backends::web {
 
 std::unique_ptr<engine::Canvas> createWebCanvas();
 
-// The width and height an image file gives in its header (PNG or JPEG), or {0, 0} when
-// the bytes are neither. The browser decodes the image later; its size is known now.
-struct ImageSize {
-    int width = 0, height = 0;
-};
-ImageSize imageSizeOf(std::string_view bytes);
-
 }  // namespace backends::web
