@@ -304,10 +304,12 @@ Module['fw'] = (function () {
       text.ctx = text.scratch.getContext('2d', { willReadFrequently: true });
     }
     const ctx = text.ctx;
-    const font = Math.max(1, Math.round(px)) + 'px ' + css;
+    const font = Math.max(1, Math.round(px)) + 'px ' + css;  // whole pixels, as on the desktop
     ctx.font = font;
-    const m = ctx.measureText('Mg');
-    const ascent = Math.ceil(m.fontBoundingBoxAscent), lineHeight = ascent + Math.ceil(m.fontBoundingBoxDescent);
+    // The font's own line height; browsers without font metrics get the usual 0.8/0.2 split.
+    const m = ctx.measureText('Mg'), size = Math.max(1, Math.round(px));
+    const ascent = Math.ceil(m.fontBoundingBoxAscent || 0.8 * size);
+    const lineHeight = ascent + Math.ceil(m.fontBoundingBoxDescent || 0.2 * size);
     const lines = lineBreaks(ctx, str, wrap);
     let width = 1;
     const widths = lines.map(function (l) { const w = Math.ceil(ctx.measureText(l).width); width = Math.max(width, w); return w; });
