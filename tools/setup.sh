@@ -8,8 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The web build's toolchain, and the browser its tests drive.
-web_packages=(emscripten python3-fonttools chromium chromium-driver python3-selenium python3-pil)
+# The web build's toolchain, and the browser its tests drive (openssl: their HTTPS page).
+web_packages=(emscripten python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev libpugixml-dev
