@@ -6,6 +6,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from webpage import PROGRESS, check, obj, run, shown  # noqa: E402
 
 
@@ -51,6 +53,28 @@ def play_to_the_popup(p):
             break
         return None
     return p.wait(step, "the level's popup", timeout=150, every=0.1)
+
+
+def bubbles_answered_by_keys(page):
+    p = page(960, 640)
+    # Level 3 (open in the simulator) has three bubbles a wave: Shift+Tab and Tab part ways.
+    p.open("?seed=7&simulator")
+    to_level(p, 3)
+    p.wait(lambda: (lambda d: d if sum(shown(d, f"bubble{b}") and obj(d, f"bubble{b}")["y"] < 290
+                                       for b in (1, 2, 3)) == 3 else None)(p.dump()), "three bubbles in view", 20)
+    p.key(Keys.TAB)
+    first = p.wait(lambda: p.dump()["screen"]["selectedBubble"], "Tab to select a bubble", 5)
+    p.key(Keys.TAB)
+    p.wait(lambda: p.dump()["screen"]["selectedBubble"] not in (0, first), "Tab to select the other", 5)
+    ActionChains(p.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    p.wait(lambda: p.dump()["screen"]["selectedBubble"] == first, "Shift+Tab to go back", 5)
+    s = p.dump()["screen"]
+    answer = s["items"][s["waveItems"][first - 1] - 1]["mainText"]
+    p.key(str(answer))
+    p.wait(lambda: obj(p.dump(), "answer_entry_text")["text"] == str(answer), "the answer typed", 5)
+    p.key(Keys.ENTER)
+    p.wait(lambda: p.dump()["screen"]["bubbleDone"][first - 1], f"bubble {first} popped by its typed answer", 5)
+    check(p.dump()["screen"]["lives"] == 5, "no life lost")
 
 
 def level_1_won_by_clicks_and_kept_across_a_reload(page):
@@ -100,4 +124,4 @@ def a_damaged_stored_file_is_kept_aside(page):
 
 
 if __name__ == "__main__":
-    run([level_1_won_by_clicks_and_kept_across_a_reload, a_damaged_stored_file_is_kept_aside])
+    run([level_1_won_by_clicks_and_kept_across_a_reload, bubbles_answered_by_keys, a_damaged_stored_file_is_kept_aside])

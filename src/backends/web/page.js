@@ -632,9 +632,15 @@ Module['fw'] = (function () {
   };
 
   // The key's name as the desktop gives it: "back" for Escape, lower-case characters,
-  // "keypad enter" and "keypad N" on the number pad, "f1".."f12".
+  // "keypad enter" and "keypad N" on the number pad, "left shift", "f1".."f12".
+  const CODE_NAMES = {
+    NumpadEnter: 'keypad enter', NumpadSubtract: 'keypad -', NumpadAdd: 'keypad +', NumpadDecimal: 'keypad .',
+    NumpadMultiply: 'keypad *', NumpadDivide: 'keypad /', ShiftLeft: 'left shift', ShiftRight: 'right shift',
+    ControlLeft: 'left ctrl', ControlRight: 'right ctrl', AltLeft: 'left alt', AltRight: 'right alt',
+  };
+
   function keyName(e) {
-    if (e.code === 'NumpadEnter') return 'keypad enter';
+    if (CODE_NAMES[e.code]) return CODE_NAMES[e.code];
     if (/^Numpad[0-9]$/.test(e.code)) return 'keypad ' + e.code.slice(6);
     if (KEY_NAMES[e.key]) return KEY_NAMES[e.key];
     if (/^F[0-9]{1,2}$/.test(e.key)) return e.key.toLowerCase();
@@ -722,7 +728,9 @@ Module['fw'] = (function () {
           return;
         }
         const name = keyName(e);
-        if (!name || e.ctrlKey || e.metaKey || e.altKey) return;
+        // Keys held with Ctrl, Alt or Meta are the browser's shortcuts, not the game's.
+        const modifier = /^(Control|Alt)/.test(e.code);
+        if (!name || (!modifier && (e.ctrlKey || e.metaKey || e.altKey))) return;
         e.preventDefault();
         if (e.repeat) return;  // a held key is one press, as on the desktop
         send(EV.key, 0, 0, 0, name, down, 0);
