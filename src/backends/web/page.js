@@ -203,19 +203,24 @@ Module['fw'] = (function () {
     return id;
   };
 
+  // A new texture of the entry from a bitmap or pixels; `premultiply` for straight alpha.
+  function upload(entry, source, premultiply) {
+    const gl = gfx.gl;
+    flush();
+    entry.tex = makeTexture(gl);
+    entry.w = source.width;
+    entry.h = source.height;
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, premultiply);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gfx.bound = null;
+  }
+
   function decode(entry) {
     createImageBitmap(entry.blob, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' })
       .then(function (bitmap) {
-        if (entry.freed) { bitmap.close(); return; }
-        const gl = gfx.gl;
-        flush();
-        entry.tex = makeTexture(gl);
-        entry.w = bitmap.width;
-        entry.h = bitmap.height;
-        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        if (!entry.freed) upload(entry, bitmap, false);  // decoded premultiplied already
         bitmap.close();
-        gfx.bound = null;
       })
       .catch(function (e) { console.warn('image ' + entry.path + ' could not be decoded: ' + e); });
   }
@@ -338,15 +343,7 @@ Module['fw'] = (function () {
   function uploadText(entry) {
     const pixels = layoutText.apply(null, entry.text);
     if (!pixels) return false;
-    const gl = gfx.gl;
-    flush();
-    entry.tex = makeTexture(gl);
-    entry.w = pixels.width;
-    entry.h = pixels.height;
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-    gfx.bound = null;
+    upload(entry, pixels, true);
     return true;
   }
 

@@ -229,7 +229,8 @@ class Page:
             if not (b and a["scene"] == scene == b["scene"] and shown(a, name) and shown(b, name)):
                 return None
             oa, ob = obj(a, name), obj(b, name)
-            return b if (oa["x"], oa["y"], oa["alpha"]) == (ob["x"], ob["y"], ob["alpha"]) else None
+            keys = ("x", "y", "effectiveAlpha")  # still, and done fading in with its screen
+            return b if all(oa[k] == ob[k] for k in keys) else None
         return self.wait(still, f"{name} to settle on the {scene} screen", timeout)
 
     def click_settled(self, scene, name):
