@@ -12,8 +12,9 @@ allowed() {  # layer -> layers it may include
     engine) echo "core engine" ;;
     backends/sdl) echo "core engine backends/sdl" ;;
     backends/headless) echo "core engine backends/sdl backends/headless" ;;
+    backends/web) echo "core engine backends/web" ;;
     game) echo "core engine editions game" ;;
-    app) echo "core engine editions game backends/sdl backends/headless app" ;;
+    app) echo "core engine editions game backends/sdl backends/headless backends/web app" ;;
   esac
 }
 fail=0

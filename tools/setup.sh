@@ -5,9 +5,14 @@
 # which reads its resources from the source tree's res/), or with --test everything,
 # tests and benchmarks too. The build says one line; its whole output goes to
 # build/build.log and is shown only when the build fails.
-#   tools/setup.sh [--test]   --test adds what the test suite needs
+#   tools/setup.sh [--test]   --test adds what the test suite needs (the browser tests too)
+#   tools/setup.sh --web      only the packages of the web build (Emscripten, and a headless
+#                             browser for its tests); builds nothing
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The web build's toolchain, and the browser its tests drive (openssl: their HTTPS page).
+web_packages=(emscripten python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev libx11-dev nlohmann-json3-dev libpugixml-dev
@@ -17,6 +22,9 @@ if [ "${1:-}" = --test ]; then
              desktop-file-utils appstream dpkg-dev file man-db libxdamage-dev libxfixes-dev)
   # The libFuzzer targets of tests/fuzz (their runtime is in libclang-rt-dev).
   packages+=(clang libclang-rt-dev)
+  packages+=("${web_packages[@]}")
+elif [ "${1:-}" = --web ]; then
+  packages=(cmake ninja-build python3 nlohmann-json3-dev "${web_packages[@]}")
 fi
 
 missing=()
@@ -34,6 +42,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
 fi
+
+[ "${1:-}" = --web ] && exit 0
 
 preset=default
 [ "${CI:-}" = true ] && preset=ci

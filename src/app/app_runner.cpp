@@ -12,16 +12,12 @@
 #include "app/driver.h"
 #include "app/dump.h"
 #include "app/script.h"
+#include "app/session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_factory.h"
-#include "core/random.h"
-#include "engine/audio/audio.h"
-#include "engine/audio/speech.h"
-#include "engine/device/device_id.h"
 #include "engine/io/files.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
-#include "game/game.h"
 
 namespace app {
 namespace {
@@ -56,18 +52,8 @@ constexpr int kSuspendedWaitMs = 1000;
 
 }  // namespace
 
-void connectServices(engine::Runtime& runtime, engine::Audio& audio, engine::HttpClient& http) {
-    runtime.addFrameService([&audio](int64_t now) { audio.update(now); });
-    runtime.addFrameService([&http](int64_t) { http.drain(); });
-    runtime.addLifecycleListener([&audio](const engine::LifecycleEvent& e) {
-        if (e.type == engine::LifecycleType::Suspend) audio.setSuspended(true);
-        if (e.type == engine::LifecycleType::Resume) audio.setSuspended(false);
-    });
-}
-
 int runApp(const CommandLine& o, const std::string& exePath) {
-    if (o.seed) core::rng().seed(*o.seed);
-    else core::seedFromEntropy();
+    seedRandom(o);
 
     std::vector<ScriptCommand> script;
     const bool scriptFromStdin = o.scriptFile == "-";  // read line by line as it arrives
@@ -99,25 +85,17 @@ int runApp(const CommandLine& o, const std::string& exePath) {
                                : o.resourcesDir;
     engine::Files files(resources, engine::resolveDocumentsFolder(o.documentsDir));
 
-    // Made before the window so that it goes after it: at the end the window closes
-    // first, and only then is the HTTP worker (already stopped) joined.
-    engine::HttpClient http;
-    std::unique_ptr<engine::Backend> backend = makeBackend(o);
-    if (!backend) {
+    std::unique_ptr<engine::Backend> made = makeBackend(o);
+    if (!made) {
         std::cerr << "algebra-frothwell: no window could be opened: run it in a desktop session, or without a "
                      "window with --headless --script FILE\n";
         return 1;
     }
-    engine::Runtime runtime(*backend);
-    engine::Audio audio(backend->audio(), [b = backend.get()] { return b->nowMs(); });
-    connectServices(runtime, audio, http);
-    engine::Speech speech(backend->speech(), audio, [b = backend.get()] { return b->nowMs(); });
-    runtime.addFrameService([&speech](int64_t) { speech.update(); });
-
-    game::Platform platform{*backend, runtime, files, audio, http, backend->deviceInfo(),
-                            engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo, &speech};
-    game::startGame(platform);
-    runtime.start();
+    Session session(o, files, std::move(made));
+    game::Platform& platform = session.platform();
+    engine::Runtime& runtime = session.runtime();
+    engine::Backend* backend = &session.backend();
+    engine::HttpClient& http = session.http();
 
     if (!o.scriptFile.empty()) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });

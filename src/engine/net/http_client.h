@@ -126,6 +126,9 @@ private:
     };
 
     void run();
+    // Runs the handlers of `ready` (finished requests, in the order they finished) with
+    // the client's console lines; how many ran. Every transport's drain() ends here.
+    int runHandlers(std::deque<Result>& ready);
     // Runs one transfer; nothing when it was abandoned by stop().
     std::optional<Result> perform(const Job& job);
 

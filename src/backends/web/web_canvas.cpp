@@ -1,0 +1,154 @@
+#include "backends/web/web_canvas.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "backends/web/image_size.h"
+#include "core/console.h"
+#include "engine/io/read_file.h"
+
+namespace backends::web {
+namespace {
+
+// clang-format off
+EM_JS(int, js_pixel_width, (), { return Module.fw.pixelWidth(); });
+EM_JS(int, js_pixel_height, (), { return Module.fw.pixelHeight(); });
+EM_JS(int, js_decode_image, (const char* data, int size, const char* path), {
+    return Module.fw.decodeImage(HEAPU8.slice(data, data + size), UTF8ToString(path));
+});
+EM_JS(void, js_free_texture, (int id), { Module.fw.freeTexture(id); });
+EM_JS(void, js_register_family, (const char* family, const char* filesJoined), {
+    Module.fw.registerFontFamily(UTF8ToString(family), UTF8ToString(filesJoined).split("\n"));
+});
+EM_JS(int, js_render_text, (const char* utf8, const char* family, float px, int wrap, int align, int outline, int* size), {
+    const r = Module.fw.renderText(UTF8ToString(utf8), UTF8ToString(family), px, wrap, align, outline);
+    if (!r) return 0;
+    HEAP32[size >> 2] = r[1];
+    HEAP32[(size >> 2) + 1] = r[2];
+    return r[0];
+});
+EM_JS(void, js_begin_frame, (float r, float g, float b, float a), { Module.fw.beginFrame(r, g, b, a); });
+EM_JS(void, js_end_frame, (), { Module.fw.endFrame(); });
+EM_JS(void, js_set_clip, (int on, int x, int y, int w, int h), { Module.fw.setClip(on, x, y, w, h); });
+EM_JS(void, js_draw_texture, (int id, const float* v), {
+    const f = HEAPF32.subarray(v >> 2, (v >> 2) + 16);
+    Module.fw.drawTexture(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11],
+                          f[12], f[13], f[14], f[15]);
+});
+EM_JS(void, js_fill_quad, (const float* v), {
+    const f = HEAPF32.subarray(v >> 2, (v >> 2) + 12);
+    Module.fw.fillQuad(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]);
+});
+// clang-format on
+
+class WebTexture final : public engine::Texture {
+public:
+    WebTexture(int id, int w, int h) : id_(id), w_(w), h_(h) {}
+    ~WebTexture() override { js_free_texture(id_); }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    int id() const { return id_; }
+
+private:
+    int id_, w_, h_;
+};
+
+// A colour as page.js takes it, its alpha clamped.
+struct Rgba {
+    float r, g, b, a;
+};
+Rgba rgba(engine::Color c) {
+    const auto clamp = [](float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; };
+    return {clamp(c.r), clamp(c.g), clamp(c.b), clamp(c.a)};
+}
+
+class WebCanvas final : public engine::Canvas {
+public:
+    int pixelWidth() const override { return js_pixel_width(); }
+    int pixelHeight() const override { return js_pixel_height(); }
+
+    engine::TexturePtr loadImage(const std::string& path) override {
+        const engine::FileRead file = engine::readRegularFile(path, engine::kDefaultReadCap);
+        if (!file.ok()) return nullptr;
+        const ImageSize size = imageSizeOf(file.data);
+        if (size.width <= 0 || size.height <= 0) return nullptr;
+        const int id = js_decode_image(file.data.data(), static_cast<int>(file.data.size()), path.c_str());
+        return std::make_shared<WebTexture>(id, size.width, size.height);
+    }
+
+    void registerFontFamily(const std::string& family, const std::vector<std::string>& fontFiles) override {
+        std::string joined;
+        for (const std::string& f : fontFiles) {
+            if (!joined.empty()) joined += '\n';
+            joined += f;
+        }
+        js_register_family(family.c_str(), joined.c_str());
+    }
+
+    engine::TexturePtr renderText(std::string_view utf8, const engine::TextStyle& style) override {
+        if (utf8.empty()) return nullptr;
+        const std::string text(utf8);
+        const int align = style.align == engine::TextAlign::Center ? 1 : style.align == engine::TextAlign::Right ? 2 : 0;
+        int size[2] = {0, 0};
+        const int id = js_render_text(text.c_str(), style.family.c_str(), style.pixelSize, style.wrapPixels, align,
+                                      std::min(style.outlinePixels, 64), size);
+        if (id == 0) return nullptr;
+        return std::make_shared<WebTexture>(id, size[0], size[1]);
+    }
+
+    void beginFrame(engine::Color clear) override {
+        const Rgba c = rgba(clear);
+        js_begin_frame(c.r, c.g, c.b, c.a);
+    }
+
+    void drawTexture(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
+                     engine::Color tint) override {
+        const Rgba c = rgba(tint);
+        if (c.a <= 0) return;
+        const float v[16] = {src.x,      src.y,      src.w,      src.h,      dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y,
+                             dst.p[2].x, dst.p[2].y, dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
+        js_draw_texture(static_cast<const WebTexture&>(tex).id(), v);
+    }
+
+    void fillQuad(const engine::Quad& dst, engine::Color color) override {
+        const Rgba c = rgba(color);
+        if (c.a <= 0) return;
+        const float v[12] = {dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y, dst.p[2].x, dst.p[2].y,
+                             dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
+        js_fill_quad(v);
+    }
+
+    void drawLine(engine::PointF a, engine::PointF b, float width, engine::Color color) override {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0 || width <= 0) return;
+        // The quad around the segment, half the width on either side.
+        const float nx = -dy / len * width / 2, ny = dx / len * width / 2;
+        fillQuad({{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}}, color);
+    }
+
+    void setClip(std::optional<engine::RectI> clip) override {
+        if (clip) js_set_clip(1, clip->x, clip->y, clip->w, clip->h);
+        else js_set_clip(0, 0, 0, 0, 0);
+    }
+
+    // The page has no files to write pictures into; screenshots of the page are the
+    // browser's own.
+    bool saveFrame(const std::string&, engine::ImageFormat) override { return false; }
+    bool renderToFile(int, int, engine::Color, const std::function<void()>&, const std::string& path,
+                      engine::ImageFormat) override {
+        core::print("WARNING: " + path + " not written: the page keeps no picture files");
+        return false;
+    }
+
+    void endFrame() override { js_end_frame(); }
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Canvas> createWebCanvas() { return std::make_unique<WebCanvas>(); }
+
+}  // namespace backends::web

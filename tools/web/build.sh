@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the game as a static web page (installing the toolchain on first use):
+#   tools/web/build.sh          -> build-web/site/       (index.html, app.js, app.wasm, app.data)
+#   tools/web/build.sh --test   -> build-web/test-site/  (the same page with the test hook)
+# The folder can be served by any static web server.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+variant=site
+test=OFF
+if [ "${1:-}" = --test ]; then
+  variant=test-site
+  test=ON
+elif [ $# -gt 0 ]; then
+  echo "usage: tools/web/build.sh [--test]" >&2
+  exit 2
+fi
+"$root/tools/setup.sh" --web >&2
+
+out="$root/build-web"
+# emcc's JavaScript optimiser needs Debian's node modules whatever node comes first.
+export NODE_PATH=/usr/share/nodejs
+# Header-only libraries from a folder of their own: the system include folder itself
+# would bring glibc's headers in.
+mkdir -p "$out/include"
+rm -rf "$out/include/nlohmann"
+cp -a /usr/include/nlohmann "$out/include/nlohmann"  # its own times: nothing rebuilds
+
+build="$out/cmake-$variant"
+if [ ! -f "$build/build.ninja" ]; then
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DFROTHWELL_WEB_TEST="$test" -DFROTHWELL_WEB_INCLUDE="$out/include" \
+    -DFROTHWELL_WEB_SITE="$out/$variant" >/dev/null
+fi
+cmake --build "$build" -j "${FROTHWELL_JOBS:-6}" >&2
+cp "$root/tools/web/index.html" "$out/$variant/index.html"
+cp "$root/packaging/icons/64x64.png" "$out/$variant/icon.png"
+echo "$out/$variant"

@@ -1,0 +1,82 @@
+# The game as a web page, built with Emscripten (tools/web/build.sh runs it). The core,
+# edition, engine and game layers are the desktop's own sources; the web backend
+# (src/backends/web) stands in for SDL and the headless twin, and supplies the parts of
+# the engine that the browser does differently: HTTP through fetch, XML through the
+# browser's parser. The output is app.js and app.wasm with the resources preloaded into
+# app.data, put beside the page's own index.html in ${FROTHWELL_WEB_SITE}.
+#
+#   FROTHWELL_WEB_TEST=ON   links the test hook (window.frothwell) in.
+#   FROTHWELL_WEB_INCLUDE   a folder holding the header-only nlohmann JSON (the build
+#                           script copies it; /usr/include itself may not be searched).
+option(FROTHWELL_WEB_TEST "Link the browser test hook" OFF)
+set(FROTHWELL_WEB_INCLUDE "" CACHE PATH "Folder with nlohmann/json.hpp")
+set(FROTHWELL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is assembled")
+
+# Exceptions are caught (the frame guards, the JSON reader); the toolchain's shim for
+# floating-point to_chars comes first in every source.
+add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/tools/web/compat/floating_to_chars.h")
+add_link_options(-fexceptions)
+
+function(frothwell_web_layer name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  # The socket HTTP client and the pugixml parse have browser counterparts in the backend.
+  list(FILTER srcs EXCLUDE REGEX "/engine/net/(http_client|http_wire|name_lookup)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/engine/io/xml_parse\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  if(FROTHWELL_WEB_INCLUDE)
+    target_include_directories(${name} SYSTEM PUBLIC ${FROTHWELL_WEB_INCLUDE})
+  endif()
+endfunction()
+
+frothwell_web_layer(fw_core core)
+frothwell_web_layer(fw_edition editions/res_algebra)
+target_link_libraries(fw_edition PUBLIC fw_core)
+frothwell_web_layer(fw_engine engine)
+target_link_libraries(fw_engine PUBLIC fw_core)
+frothwell_web_layer(fw_game game)
+target_link_libraries(fw_game PUBLIC fw_engine fw_edition)
+
+file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/*.cpp)
+add_library(fw_backend_web STATIC ${web_srcs})
+target_include_directories(fw_backend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(fw_backend_web PUBLIC fw_engine)
+
+# The app layer's parts that do not drive a desktop window or a script.
+add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE_DIR}/src/app/dump.cpp
+                          ${CMAKE_SOURCE_DIR}/src/app/command_line.cpp)
+target_include_directories(fw_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(fw_app PUBLIC fw_game fw_backend_web)
+
+set(web_js ${CMAKE_SOURCE_DIR}/src/backends/web/page.js)
+add_executable(app ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+if(FROTHWELL_WEB_TEST)
+  target_sources(app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/web_test_hook.cpp)
+endif()
+target_link_libraries(app PRIVATE fw_app)
+
+# The fonts go in through tools/web/fonts.py: a collection as its first font, cut down
+# to the characters of the game's texts, with each font's coverage beside them.
+file(GLOB fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc])
+file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+     ${CMAKE_SOURCE_DIR}/res/*.xml)
+set(web_fonts ${CMAKE_BINARY_DIR}/fonts)
+add_custom_command(OUTPUT ${web_fonts}/coverage.json
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/fonts.py ${CMAKE_SOURCE_DIR}/res/fonts ${web_fonts} ${texts}
+  DEPENDS ${fonts} ${texts} ${CMAKE_SOURCE_DIR}/tools/web/fonts.py VERBATIM)
+add_custom_target(web_fonts DEPENDS ${web_fonts}/coverage.json)
+add_dependencies(app web_fonts)
+set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
+                      LINK_DEPENDS ${web_js})
+target_link_options(app PRIVATE
+  "SHELL:--pre-js ${web_js}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc]"
+  "SHELL:--preload-file ${web_fonts}@/res/fonts"
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
