@@ -19,8 +19,9 @@ add_link_options(-fexceptions)
 
 function(frothwell_web_layer name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
-  # The socket HTTP client and the pugixml parse have browser counterparts in the backend.
-  list(FILTER srcs EXCLUDE REGEX "/engine/net/(http_client|http_wire|name_lookup)\\.cpp$")
+  # The socket HTTP client and the pugixml parse have browser counterparts in the backend
+  # (the wire format's readers stay: the analytics host is checked by them).
+  list(FILTER srcs EXCLUDE REGEX "/engine/net/(http_client|name_lookup)\\.cpp$")
   list(FILTER srcs EXCLUDE REGEX "/engine/io/xml_parse\\.cpp$")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -88,15 +88,24 @@ public:
         js_register_family(family.c_str(), joined.c_str());
     }
 
-    engine::TexturePtr renderText(std::string_view utf8, const engine::TextStyle& style) override {
-        if (utf8.empty()) return nullptr;
+    // The glyphs, and when the style asks for it their outline: page.js breaks both into
+    // the same lines (it measures the plain glyphs for either), the outline's texture
+    // larger by its width on every side.
+    engine::RenderedText renderText(std::string_view utf8, const engine::TextStyle& style) override {
+        engine::RenderedText out;
+        if (utf8.empty()) return out;
         const std::string text(utf8);
         const int align = style.align == engine::TextAlign::Center ? 1 : style.align == engine::TextAlign::Right ? 2 : 0;
-        int size[2] = {0, 0};
-        const int id = js_render_text(text.c_str(), style.family.c_str(), style.pixelSize, style.wrapPixels, align,
-                                      std::min(style.outlinePixels, 64), size);
-        if (id == 0) return nullptr;
-        return std::make_shared<WebTexture>(id, size[0], size[1]);
+        const auto render = [&](int outline) -> engine::TexturePtr {
+            int size[2] = {0, 0};
+            const int id = js_render_text(text.c_str(), style.family.c_str(), style.pixelSize, style.wrapPixels, align,
+                                          outline, size);
+            if (id == 0) return nullptr;
+            return std::make_shared<WebTexture>(id, size[0], size[1]);
+        };
+        out.glyphs = render(0);
+        if (out.glyphs && style.outlinePixels > 0) out.outline = render(std::min(style.outlinePixels, 64));
+        return out;
     }
 
     void beginFrame(engine::Color clear) override {
