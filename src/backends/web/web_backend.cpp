@@ -32,6 +32,11 @@ EM_JS(void, js_stop, (int channel), { Module.fw.stop(channel); });
 EM_JS(void, js_set_volume, (int channel, float v), { Module.fw.setVolume(channel, v); });
 EM_JS(int, js_busy, (int channel), { return Module.fw.busy(channel) ? 1 : 0; });
 EM_JS(void, js_open_url, (const char* url), { Module.fw.openUrl(UTF8ToString(url)); });
+EM_JS(int, js_speech_available, (), { return Module.fw.speechAvailable() ? 1 : 0; });
+EM_JS(void, js_speak, (const char* text, const char* language, float volume), {
+    Module.fw.speak(UTF8ToString(text), UTF8ToString(language), volume);
+});
+EM_JS(void, js_cancel_speech, (), { Module.fw.cancelSpeech(); });
 EM_JS(void, js_toggle_fullscreen, (), { Module.fw.toggleFullscreen(); });
 EM_JS(void, js_set_idle_timer, (int enabled), { Module.fw.setIdleTimer(!!enabled); });
 EM_JS(char*, js_language, (), { return Module.fw.toC(Module.fw.language()); });
@@ -85,6 +90,21 @@ private:
     static bool valid(int channel) { return channel >= 1 && channel <= kChannels; }
 };
 
+// The browser's own speech synthesis: it speaks by itself, at the volume it is given,
+// and hands no samples back.
+class WebSpeech final : public engine::SpeechDevice {
+public:
+    bool open(std::string& why) override {
+        if (js_speech_available()) return true;
+        why = "this browser has no speech synthesis";
+        return false;
+    }
+    void speak(uint64_t, const std::string& text, const std::string& language, float volume) override {
+        js_speak(text.c_str(), language.c_str(), volume);
+    }
+    void cancel() override { js_cancel_speech(); }
+};
+
 class WebBackend;
 WebBackend* current = nullptr;
 std::function<bool()> frameFn;
@@ -114,6 +134,7 @@ public:
 
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return audio_; }
+    engine::SpeechDevice* speech() override { return &speech_; }
 
     engine::DeviceInfo deviceInfo() override {
         engine::DeviceInfo info;
@@ -137,6 +158,7 @@ private:
     WebBackendOptions options_;
     std::unique_ptr<engine::Canvas> canvas_;
     WebAudioDevice audio_;
+    WebSpeech speech_;
     double start_;
     std::deque<engine::PlatformEvent> events_;
 };
