@@ -72,7 +72,9 @@ def title_shown(page):
 def splash_then_home_with_the_title_drawn(page):
     p = page(960, 640)
     p.open("?seed=3")
-    first = p.wait(p.dump, "the game to start")
+    # The splash is built 10 ms after start-up: the first dump that shows anything.
+    first = p.wait(lambda: (lambda d: d if d and (d["scene"] or shown(d, "splash_image")) else None)(p.dump()),
+                   "the splash or a screen")
     check(first["scene"] is None and shown(first, "splash_image"), f"the splash comes first: {first['scene']}")
     p.wait_scene("home")
     share, compared = title_shown(p)
