@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-constexpr float kSlotW = 88, kSlotH = 40;  // 1.png and 2.png
 const engine::Color kFlash{0.93f, 0.16f, 0.14f, 1.f};
 const engine::Color kGlow{1.f, 0.84f, 0.22f, 1.f};   // the game's warm yellow
 constexpr float kShakePoints = 5;
@@ -18,17 +17,19 @@ constexpr float kShakePoints = 5;
 }  // namespace
 
 void AnswerFeedback::addSlot(engine::Group& panel, engine::PushButton& slot, engine::Text& label) {
-    auto& glow = panel.create<engine::Rect>(kSlotW + 4, kSlotH + 8, engine::Color{kGlow.r, kGlow.g, kGlow.b, 0.25f});
+    const engine::RectF size = slot.localBounds();
+    const float slotW = size.w, slotH = size.h;
+    auto& glow = panel.create<engine::Rect>(slotW + 4, slotH + 8, engine::Color{kGlow.r, kGlow.g, kGlow.b, 0.25f});
     glow.name = slot.name + "_right";
-    glow.cornerRadius = (kSlotH + 8) / 2;
+    glow.cornerRadius = (slotH + 8) / 2;
     glow.stroke = kGlow;
     glow.strokeWidth = 3;
     glow.x = slot.x, glow.y = slot.y;
     glow.isVisible = false;
     panel.insertAt(panel.indexOf(slot), glow);  // behind the slot: a halo round its rim
-    auto& flash = panel.create<engine::Rect>(kSlotW - 4, kSlotH - 4, engine::Color{kFlash.r, kFlash.g, kFlash.b, 0.6f});
+    auto& flash = panel.create<engine::Rect>(slotW - 4, slotH - 4, engine::Color{kFlash.r, kFlash.g, kFlash.b, 0.6f});
     flash.name = slot.name + "_wrong";
-    flash.cornerRadius = (kSlotH - 4) / 2;
+    flash.cornerRadius = (slotH - 4) / 2;
     flash.x = slot.x, flash.y = slot.y;
     flash.isVisible = false;
     panel.insertAt(panel.indexOf(label), flash);  // over the button, under its text
@@ -46,10 +47,14 @@ void AnswerFeedback::wrongAnswer(int wrong, int right) {
     const int64_t now = platform().runtime.now();
     if (wrong >= 1 && static_cast<size_t>(wrong) <= slots_.size()) slots_[static_cast<size_t>(wrong - 1)].wrongUntil = now + kWrongMs;
     if (right >= 1 && static_cast<size_t>(right) <= slots_.size()) slots_[static_cast<size_t>(right - 1)].rightUntil = now + kRightMs;
+    busyUntil_ = std::max(busyUntil_, now + std::max(kWrongMs, kRightMs));
+    busy_ = true;
     frame(now);  // shown from this frame on
 }
 
 void AnswerFeedback::frame(int64_t now) {
+    if (!busy_) return;  // everything is at rest and hidden
+    busy_ = now < busyUntil_;  // this pass puts everything back when the last effect ends
     for (Slot& s : slots_) {
         engine::Rect* flash = s.flash.get();
         engine::Rect* glow = s.glow.get();

@@ -36,6 +36,8 @@ private:
 
     std::vector<Slot> slots_;
     bool listening_ = false;
+    bool busy_ = false;       // an effect is showing, or its end still has to be drawn
+    int64_t busyUntil_ = 0;   // when the last effect showing ends
 };
 
 }  // namespace game

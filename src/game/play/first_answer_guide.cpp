@@ -19,7 +19,7 @@ namespace {
 constexpr float kHandW = 40, kHandH = 48;
 // The fingertip in the picture, as a fraction of its size: the point placed on a target.
 constexpr float kTipX = 14.f / kHandW, kTipY = 2.5f / kHandH;
-constexpr float kBubbleRadius = 35;   // half a bubble's frame
+constexpr float kBubbleRadius = GameScreen::kBubbleSide / 2;
 constexpr float kTextY = 72;          // under the clouds, above the rising bubbles' top
 constexpr float kFollowMs = 70;       // how quickly the hand catches up with its target
 constexpr float kFadeMs = 180;
@@ -59,8 +59,7 @@ void FirstAnswerGuide::end() {
 // Moves the hand's fingertip towards (x, y), turned by `rotation`; it jumps there when it
 // has just appeared, and otherwise glides, so that it follows a rising bubble smoothly and
 // travels visibly from the bubble to its answer.
-void FirstAnswerGuide::place(float x, float y, float rotation, int64_t now) {
-    const float dt = static_cast<float>(std::clamp<int64_t>(now - lastFrame_, 0, 100));
+void FirstAnswerGuide::place(float x, float y, float rotation, float dt) {
     const float k = placed_ ? std::min(1.f, dt / kFollowMs) : 1.f;
     handX_ += (x - handX_) * k;
     handY_ += (y - handY_) * k;
@@ -80,7 +79,7 @@ void FirstAnswerGuide::frame(int64_t now) {
         if (const engine::DisplayObject* slot = screen_.slotObject(screen_.rightSlot(screen_.selectedBubble()))) {
             const engine::RectF b = slot->contentBounds();
             const bool left = b.x + b.w / 2 < static_cast<float>(_W) / 2;
-            place(left ? b.x + b.w - 6 : b.x + 6, b.y + b.h / 2, left ? -90.f : 90.f, now);
+            place(left ? b.x + b.w - 6 : b.x + 6, b.y + b.h / 2, left ? -90.f : 90.f, dt);
             pointing_ = "answer";
         }
     } else if (playing) {
@@ -90,7 +89,7 @@ void FirstAnswerGuide::frame(int64_t now) {
             const engine::DisplayObject* g = screen_.bubbleObject(bubble);
             if (!g || g->y + kBubbleRadius > static_cast<float>(_H) || g->y - kBubbleRadius < 0) continue;
             const engine::RectF b = g->contentBounds();
-            place(std::max(g->x + kBubbleRadius, b.x + b.w + 2) - 4, g->y + 4, -90.f, now);
+            place(std::max(g->x + kBubbleRadius, b.x + b.w + 2) - 4, g->y + 4, -90.f, dt);
             pointing_ = "bubble";
             break;
         }

@@ -32,7 +32,7 @@ public:
 
 private:
     void frame(int64_t now);
-    void place(float x, float y, float rotation, int64_t now);
+    void place(float x, float y, float rotation, float dt);  // dt: ms since the last frame
 
     GameScreen& screen_;
     bool active_ = false;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kGroup = "main";  // the ctrans group of the rising bubbles
 constexpr int kMaxAttempts = 100;       // equations asked for per level start
-constexpr float kBubbleSide = 70;       // a frame of bubble_effects.png
 constexpr float kBubbleTextWidth = 77;
 constexpr float kSlotW = 88, kSlotH = 40;  // 1.png and 2.png
 constexpr float kCloudW = 136, kCloudH = 50, kCloudY = 30;
@@ -48,7 +47,7 @@ void fitBubbleText(engine::Text& text) {
     text.xScale = text.yScale = 1;
     const bool oneWord = text.text().find_first_of(" \n") == std::string::npos;
     text.setWrapWidth(oneWord ? 0 : kBubbleTextWidth);
-    if (oneWord) fitWidth(text, kBubbleSide);
+    if (oneWord) fitWidth(text, GameScreen::kBubbleSide);
 }
 
 // Fits a slot's label inside the button's rim: on one line, drawn smaller where it is too
@@ -367,9 +366,7 @@ void GameScreen::showBubbles(bool shown) {
 }
 
 void GameScreen::startLevel() {
-    ++attempt_;  // what the last attempt left running (a pop, a move-out) is now stale
-    paused_ = false;
-    waveDue_ = false;
+    endAttempt();  // what the last attempt left running (a pop, a move-out) is now stale
     generateItems();
     if (engine::Json* c = currentCategory()) clearMissed(*c);  // misses count per level start
     if (auto* layer = bubble_group.get()) layer->alpha = 0;
@@ -738,16 +735,16 @@ void GameScreen::replayGame() {
     startLevel();
 }
 
-// The screen is being left: whatever the attempt in play still has running does nothing
-// more, and the screen is no longer paused.
-void GameScreen::leaveAttempt() {
+// The attempt in play is over (a replay starts the next, or the screen is being left):
+// whatever it still has running does nothing more, and the screen is no longer paused.
+void GameScreen::endAttempt() {
     ++attempt_;
     paused_ = false;
     waveDue_ = false;
 }
 
 void GameScreen::nextLevel() {
-    leaveAttempt();
+    endAttempt();
     ++level_no;
     if (unlockIfListed(level_no)) saveGameData();
     if (level_no <= 9) speed_bubble = plan::riseTime(level_no, max_speed);
@@ -756,7 +753,7 @@ void GameScreen::nextLevel() {
 }
 
 void GameScreen::quitToLevels() {
-    leaveAttempt();
+    endAttempt();
     popup_.fadeOut(200);
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
@@ -765,7 +762,7 @@ void GameScreen::quitToLevels() {
 }
 
 void GameScreen::goHome() {
-    leaveAttempt();
+    endAttempt();
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
     scenes.removeScene(name());

@@ -36,6 +36,8 @@ namespace game {
 
 class GameScreen : public engine::Scene, public KeyboardScreen {
 public:
+    static constexpr float kBubbleSide = 70;  // a frame of bubble_effects.png, a bubble's size
+
     void create() override;
     void show(engine::Phase phase) override;
     void hide(engine::Phase phase) override;
@@ -106,7 +108,7 @@ private:
     void playNatureLoop();
     void playMenuMusic();
     void resetCounters();
-    void leaveAttempt();
+    void endAttempt();
     int bubbleCount() const { return level_ >= 3 ? 3 : 2; }
     std::string categoryId() const;
 

@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 constexpr float kBoxH = 26, kBoxMinW = 34, kBoxPadX = 9;
-constexpr float kBubbleRadius = 35, kGap = 6;
+constexpr float kBubbleRadius = GameScreen::kBubbleSide / 2, kGap = 6;
 const engine::Color kInk{0.16f, 0.27f, 0.62f, 1.f};  // the score's dark blue
 const engine::Color kWrong{0.86f, 0.12f, 0.1f, 1.f};
 

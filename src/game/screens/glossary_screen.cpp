@@ -87,13 +87,10 @@ void GlossaryScreen::buildCells() {
         opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         opts.fitHeight = kTextHeight;
         opts.labelColor = toColor(primaryTextColor);
-        if (!speech.empty())
-            opts.onRelease = [speech] {
-                if (!muted()) playSpeech(speech);  // muted means silent, speech too
-            };
+        if (!speech.empty()) opts.onRelease = [speech] { playSpeech(speech); };
         if (!answer && comfort.readAloud)  // the equation read aloud as well
             opts.onRelease = [speech, shown = opts.text] {
-                if (!muted()) playSpeech(speech);
+                playSpeech(speech);
                 readAloud(shown);
             };
         engine::Text* label = nullptr;

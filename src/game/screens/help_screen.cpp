@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
+#include "game/play/game_screen.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 
@@ -26,9 +27,8 @@ constexpr float kPanelStep = 152, kPanelW = 140, kPanelH = 112, kPanelY = 110;
 constexpr float kStepTextTop = kPanelY + kPanelH / 2 + 8, kStepTextSize = 13, kStepTextH = 64;
 constexpr float kStepTextWrap = kPanelW - 4;
 constexpr float kKeysSize = 12, kKeysH = 34, kKeysWrap = 360;
-constexpr float kBubbleSide = 70;  // a frame of bubble_effects.png
-// The lines of text are dark ink, which reads on the pale sea as it is; they wrap, and
-// an outline of a wrapped text may break its lines elsewhere than the text itself.
+constexpr float kBubbleSide = GameScreen::kBubbleSide;
+// The lines of text are dark ink, which reads on the pale sea as it is.
 constexpr engine::Color kInk{0.1f, 0.16f, 0.42f, 1.f};
 
 // One frame of the play screen's bubble sheet (1 normal, 2 selected, 3 to 6 the pop).

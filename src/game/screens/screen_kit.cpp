@@ -36,7 +36,7 @@ float cornerTopY(float size) { return static_cast<float>(_Y) + kCornerMargin + s
 bool muted() { return flagField(gameData, "isMute"); }
 
 void playSpeech(const std::string& speech) {
-    if (speech.empty()) return;
+    if (speech.empty() || muted()) return;
     auto& p = platform();
     const std::optional<std::string> path = engine::safeResourcePath(p.files, speech + audioExtention);
     if (!path) return;

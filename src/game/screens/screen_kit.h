@@ -46,7 +46,8 @@ bool muted();
 
 // Plays an item's speech once on any free channel: `speech` is its speechFileName (a
 // name in the resource folder without the extension), to which audioExtention is added.
-// An empty name plays nothing; a name that would lead outside the resource folder is
+// An empty name plays nothing, and nothing plays while muted (muted means silent, speech
+// too); a name that would lead outside the resource folder is
 // refused with a console line, as is a sound that cannot be loaded.
 void playSpeech(const std::string& speech);
 

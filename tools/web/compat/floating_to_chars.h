@@ -11,11 +11,11 @@
 namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
-    const char* spec = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
+    const char* pattern = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
     char buf[512];
     int n = 0;
     for (int precision = format == chars_format::general ? 1 : 0; precision <= 17; ++precision) {
-        n = std::snprintf(buf, sizeof buf, spec, precision, value);
+        n = std::snprintf(buf, sizeof buf, pattern, precision, value);
         if (n > 0 && n < static_cast<int>(sizeof buf) && std::strtod(buf, nullptr) == value) break;
     }
     if (n <= 0 || n >= static_cast<int>(sizeof buf) || n > last - first) return {last, errc::value_too_large};
