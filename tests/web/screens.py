@@ -35,8 +35,13 @@ def hidden_page_freezes_the_rise_and_shown_resumes_it(page):
     back = p.wait(lambda: (lambda d: d if d["time"] > at_hide["time"] + 1500 and
                            any(op["op"] == "wake" for op in d["audio"]) else None)(p.dump()), "the game to resume")
     y_back = obj(back, name)["y"]
-    check(abs(y_back - y_hidden) < 12,
-          f"the rise goes on from where it stood: {y_hidden} when hidden, {y_back} when shown again")
+    # The dump is read some frames after the wake (more on a loaded machine): the bubble may
+    # have risen since then at its pace (under 50 points a second), but not for the time away.
+    woke = max(op["time"] for op in back["audio"] if op["op"] == "wake")
+    since = max(0, back["time"] - woke)
+    check(-12 < y_hidden - y_back < 12 + since * 0.05,
+          f"the rise goes on from where it stood: {y_hidden} when hidden, {y_back} when shown "
+          f"again {since} ms after the wake")
     ops = [op["op"] for op in back["audio"]]
     check("suspend" in ops and ops.index("suspend") < len(ops) - 1 - ops[::-1].index("wake"),
           f"the sound was suspended and woken: {ops[-6:]}")
