@@ -237,6 +237,31 @@ def popup_labels_fit_their_buttons(exe):
             check(0 < label["width"] <= button["width"] - 24 + 0.01, f"{lang}: {label['text']} fits: {label['width']}")
 
 
+def overlapping_bubbles_take_the_nearest(exe):
+    """Bubbles of one wave often overlap; a tap that lands on two of them selects the one
+    whose centre is nearest the touch, whichever is drawn in front."""
+    for seed in range(1, 30):  # the first seed whose first wave overlaps
+        live = Live(exe, Game(exe).docs, seed=seed)
+        live.start_level("add", 1)
+        d = live.dump()
+        while obj(d, "bubble2")["y"] + 35 > 320:  # until bubble 2 is wholly in view
+            live.wait(100)
+            d = live.dump()
+        a, b = obj(d, "bubble1"), obj(d, "bubble2")
+        dx, dy = b["x"] - a["x"], b["y"] - a["y"]
+        if abs(dx) <= 55 and abs(dy) <= 55:  # a tap 0.4 of the way from one to the other is on both
+            break
+        live.close()
+    else:
+        check(False, "no first wave with overlapping bubbles")
+    for toward, picked in ((0.4, 1), (0.6, 2), (0.4, 1)):
+        live.send(f"tap {a['x'] + toward * dx} {a['y'] + toward * dy}")
+        s = screen(live.dump())
+        check(s["selectedBubble"] == picked and s["lives"] == 5,
+              f"seed {seed}: a tap {toward:.2f} of the way from bubble 1 to bubble 2 selects bubble {picked}: {s}")
+    live.close()
+
+
 SEED_ZERO = 2
 
 if __name__ == "__main__":
@@ -248,4 +273,5 @@ if __name__ == "__main__":
           ("the panels leave a wide screen", panels_leave_a_wide_screen),
           ("the popup's labels fit their buttons", popup_labels_fit_their_buttons),
           ("a category without a generator", category_without_generator),
-          ("another item's number that solves the equation", another_item_that_solves)])
+          ("another item's number that solves the equation", another_item_that_solves),
+          ("a tap on overlapping bubbles selects the nearest", overlapping_bubbles_take_the_nearest)])

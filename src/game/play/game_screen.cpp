@@ -1,6 +1,8 @@
 #include "game/play/game_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/console.h"
@@ -149,7 +151,7 @@ void GameScreen::buildBubble(int i) {
     if (comfort.largeText) b.plate = addContrastPlate(t);
     s.addTouchListener([this, i](engine::TouchEvent& e) {
         if (!bubbles_[static_cast<size_t>(i)].touchable) return false;
-        if (e.phase == engine::TouchPhase::Ended) bubbleClick(i + 1);
+        if (e.phase == engine::TouchPhase::Ended) bubbleClick(bubbleNearest(e.x, e.y, i + 1));
         return true;
     });
     s.addSpriteListener([this, i](const engine::SpriteEvent& e) {
@@ -489,7 +491,7 @@ void GameScreen::startGame() {
 
     const int wave = wave_, attempt = attempt_;
     for (int i = 0; i < bubbleCount(); ++i) {
-        const int64_t delay = i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100);
+        const int64_t delay = paceWaveDelay(i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100));
         TweenParams p{
             {"y", -70},
             {"time", paceRiseTime(speed_bubble)},
@@ -520,6 +522,22 @@ void GameScreen::bubbleClick(int bubble) {
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
     playSpeech(word ? textField(*word, "speechFileName") : std::string());
     if (const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get()) readAloud(t->text());
+}
+
+// The bubbles of a wave often overlap, and the one drawn in front would take every touch
+// on the shared part: a touch that lands on several takes the one whose centre is nearest.
+int GameScreen::bubbleNearest(float x, float y, int touched) const {
+    int best = touched;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int k = 1; k <= bubbleCount(); ++k) {
+        const Bubble& b = bubbles_[static_cast<size_t>(k - 1)];
+        const engine::Sprite* s = b.sprite.get();
+        if (!b.touchable || !s || !keyFocus::isShown(s) || !s->containsContentPoint(x, y)) continue;
+        const engine::RectF r = s->contentBounds();
+        const float distance = std::hypot(r.x + r.w / 2 - x, r.y + r.h / 2 - y);
+        if (distance < bestDistance) best = k, bestDistance = distance;
+    }
+    return best;
 }
 
 bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {

@@ -98,6 +98,8 @@ private:
     void bubbleEscaped(int bubble, int wave);
     void pop(int bubble);
     void loseLife();
+    // The bubble a touch at (x, y) that reached bubble `touched` selects.
+    int bubbleNearest(float x, float y, int touched) const;
     bool solvedByOtherSlot(int slot, int bubble) const;
     void writeSlots();
     void slidePanels(bool in);
