@@ -91,16 +91,29 @@ def keys_and_records(exe):
         check(bool([o for o in d["objects"] if o["name"] == "guide_hand"]) == shown, f"best {best}: guide {shown}")
 
 
-def the_level_end_ends_it(exe):
+def a_lost_level_leaves_it(exe):
+    """Only a right answer ends the guide: a first level lost without one keeps it for the
+    replay and for the next time the level is entered."""
     game = Game(exe)
     live = Live(exe, game.docs)
     live.start_level("add", 1)
     live.wait(2000)
     answer_wrong(live, 1, 5)
-    live.wait(100)
+    live.wait(1200)
+    d = live.dump()
+    check(screen(d)["popup"] == "lose" and d["gameData"].get("guide") != {"done": True}, f"lost, not done: {d['gameData'].get('guide')}")
+    check(saved_guide(game) != {"done": True}, f"nor saved as done: {saved_guide(game)}")
+    live.tap("popup_left")  # Replay
+    live.wait(1100 + 3100)  # the first wave, bubble 1 wholly in view
+    d = live.dump()
+    check(screen(d)["guide"] == "bubble" and obj(d, "guide_hand")["visible"], f"the replay has the guide: {screen(d)['guide']}")
+    live.close()
+    live = Live(exe, game.docs)
+    live.start_level("add", 1)
+    live.wait(3100)
     d = live.dump()
     live.close()
-    check(screen(d)["popup"] == "lose" and saved_guide(game) == {"done": True}, f"lost, and done: {saved_guide(game)}")
+    check(screen(d)["guide"] == "bubble", f"and so has the next entry: {screen(d)['guide']}")
 
 
 def wrong_answer_feedback(exe):
@@ -137,5 +150,5 @@ def wrong_answer_feedback(exe):
 if __name__ == "__main__":
     main([("the first level's guide", first_level_guide),
           ("the keys' line, and records from before the guide", keys_and_records),
-          ("the end of the level ends the guide", the_level_end_ends_it),
+          ("a lost level leaves the guide", a_lost_level_leaves_it),
           ("what a wrong answer shows", wrong_answer_feedback)])

@@ -663,7 +663,6 @@ void GameScreen::loseLife() {
 
 void GameScreen::showPopup(const std::string& kind) {
     auto& rng = core::rng();
-    if (kind != "pause") guide_.end();  // saved with the popup's save below
     if (auto* layer = bubble_group.get()) layer->alpha = 1;
     playMenuMusic();
     popupKind_ = kind;
