@@ -147,8 +147,31 @@ def wrong_answer_feedback(exe):
         check(obj(d3, f"slot{wrong}")["x"] == obj(d, f"slot{wrong}")["x"], "the shaken slot is back in its place")
 
 
+def feedback_stands_still_while_suspended(exe):
+    """Suspended 100 ms after a wrong answer for a second, the flash and the glow go on
+    after the resume with the time they had left, as the rise does."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(3000)
+    d = live.dump()
+    right = correct_slot(d, 1)
+    wrong = 3 - right
+    live.tap("bubble1")
+    live.tap(f"slot{wrong}")
+    live.send("wait 100", "suspend", "wait 1000", "resume")
+    seen = []
+    for step in (0, 150, 100, 400, 100):  # 100, 250, 350, 750, 850 ms of the app's own play
+        live.wait(step)
+        d = live.dump()
+        seen.append((obj(d, f"slot{wrong}_wrong")["visible"], obj(d, f"slot{right}_right")["visible"]))
+    live.close()
+    check(seen == [(True, True), (True, True), (False, True), (False, True), (False, False)],
+          f"flash and glow at 100, 250, 350, 750, 850 ms of play: {seen}")
+
+
 if __name__ == "__main__":
     main([("the first level's guide", first_level_guide),
           ("the keys' line, and records from before the guide", keys_and_records),
           ("a lost level leaves the guide", a_lost_level_leaves_it),
-          ("what a wrong answer shows", wrong_answer_feedback)])
+          ("what a wrong answer shows", wrong_answer_feedback),
+          ("the feedback stands still while suspended", feedback_stands_still_while_suspended)])
