@@ -717,12 +717,37 @@ void GameScreen::showPopup(const std::string& kind) {
     popup_.show(std::move(content), 1000);
 }
 
+// The level stands still: the bubbles stop where they are (also those still waiting to set
+// off), nothing is answered or selected, and a wave start that falls due waits.
+void GameScreen::standStill() {
+    ctrans.pauseGroup(kGroup);
+    paused_ = true;
+}
+
+// The level goes on from where it stood, with any wave start that fell due meanwhile.
+void GameScreen::goOn() {
+    ctrans.resumeGroup(kGroup);
+    paused_ = false;
+    if (waveDue_) startGame();
+}
+
 void GameScreen::pauseGame() {
     if (lives_ <= 0 || paused_ || !popupKind_.empty()) return;
     showBubbles(false);
-    ctrans.pauseGroup(kGroup);
-    paused_ = true;
+    standStill();
     showPopup("pause");
+}
+
+void GameScreen::holdForAlert() {
+    if (heldByAlert_ || !playing()) return;  // a popup is shown, or the level is over
+    heldByAlert_ = true;
+    standStill();
+}
+
+void GameScreen::releaseAfterAlert() {
+    if (!heldByAlert_) return;
+    heldByAlert_ = false;
+    goOn();
 }
 
 void GameScreen::resumeGame() {
@@ -736,9 +761,7 @@ void GameScreen::resumeGame() {
     showBubbles(true);
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
     setHearts(lives_);
-    ctrans.resumeGroup(kGroup);
-    paused_ = false;
-    if (waveDue_) startGame();
+    goOn();
 }
 
 void GameScreen::replayGame() {
@@ -757,6 +780,7 @@ void GameScreen::replayGame() {
 void GameScreen::endAttempt() {
     ++attempt_;
     paused_ = false;
+    heldByAlert_ = false;
     waveDue_ = false;
 }
 
