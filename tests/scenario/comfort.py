@@ -143,6 +143,22 @@ def relaxed_pace_lengthens_rise_and_start_and_marks_best(exe):
     live.close()
 
 
+def relaxed_pace_spaces_a_wave_as_the_normal_one(exe):
+    """At the relaxed pace the bubbles of a wave set off after delays stretched as their
+    rise is, so that they stand as far apart on the screen as at the normal pace."""
+    for pace, factor in (("normal", 1), ("relaxed", 1.6)):
+        for seed in (3, 4, 5):
+            live = Live(exe, game_with(exe, pace=pace).docs, seed=seed)
+            live.start_level("add", 3)
+            live.wait(WAVE_START)  # the wait before the first wave is twice as long at the relaxed pace
+            left = {t["target"]: t["timeLeft"] for t in live.dump()["tweens"] if t["group"] == "main"}
+            live.close()
+            second = left["bubble2_group"] - left["bubble1_group"]
+            third = left["bubble3_group"] - left["bubble1_group"]
+            check(1200 * factor <= second <= 1500 * factor and 2800 * factor <= third <= 3100 * factor,
+                  f"{pace}, seed {seed}: bubbles 2 and 3 set off {second} and {third} ms after bubble 1")
+
+
 ONES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
         "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"]
 TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
@@ -320,6 +336,7 @@ def large_high_contrast_text(exe):
 if __name__ == "__main__":
     main([(f.__name__, f) for f in [
         options_by_taps_saved_and_back_after_restart, options_by_keys, records_without_comfort_or_with_damaged_values,
-        relaxed_pace_lengthens_rise_and_start_and_marks_best, read_aloud_speaks_the_selection,
+        relaxed_pace_lengthens_rise_and_start_and_marks_best, relaxed_pace_spaces_a_wave_as_the_normal_one,
+        read_aloud_speaks_the_selection,
         effects_volume_reaches_the_pops, calm_motion_stills_the_home_screen_and_shortens_swipes,
         large_high_contrast_text]])

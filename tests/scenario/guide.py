@@ -91,16 +91,29 @@ def keys_and_records(exe):
         check(bool([o for o in d["objects"] if o["name"] == "guide_hand"]) == shown, f"best {best}: guide {shown}")
 
 
-def the_level_end_ends_it(exe):
+def a_lost_level_leaves_it(exe):
+    """Only a right answer ends the guide: a first level lost without one keeps it for the
+    replay and for the next time the level is entered."""
     game = Game(exe)
     live = Live(exe, game.docs)
     live.start_level("add", 1)
     live.wait(2000)
     answer_wrong(live, 1, 5)
-    live.wait(100)
+    live.wait(1200)
+    d = live.dump()
+    check(screen(d)["popup"] == "lose" and d["gameData"].get("guide") != {"done": True}, f"lost, not done: {d['gameData'].get('guide')}")
+    check(saved_guide(game) != {"done": True}, f"nor saved as done: {saved_guide(game)}")
+    live.tap("popup_left")  # Replay
+    live.wait(1100 + 3100)  # the first wave, bubble 1 wholly in view
+    d = live.dump()
+    check(screen(d)["guide"] == "bubble" and obj(d, "guide_hand")["visible"], f"the replay has the guide: {screen(d)['guide']}")
+    live.close()
+    live = Live(exe, game.docs)
+    live.start_level("add", 1)
+    live.wait(3100)
     d = live.dump()
     live.close()
-    check(screen(d)["popup"] == "lose" and saved_guide(game) == {"done": True}, f"lost, and done: {saved_guide(game)}")
+    check(screen(d)["guide"] == "bubble", f"and so has the next entry: {screen(d)['guide']}")
 
 
 def wrong_answer_feedback(exe):
@@ -134,8 +147,31 @@ def wrong_answer_feedback(exe):
         check(obj(d3, f"slot{wrong}")["x"] == obj(d, f"slot{wrong}")["x"], "the shaken slot is back in its place")
 
 
+def feedback_stands_still_while_suspended(exe):
+    """Suspended 100 ms after a wrong answer for a second, the flash and the glow go on
+    after the resume with the time they had left, as the rise does."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(3000)
+    d = live.dump()
+    right = correct_slot(d, 1)
+    wrong = 3 - right
+    live.tap("bubble1")
+    live.tap(f"slot{wrong}")
+    live.send("wait 100", "suspend", "wait 1000", "resume")
+    seen = []
+    for step in (0, 150, 100, 400, 100):  # 100, 250, 350, 750, 850 ms of the app's own play
+        live.wait(step)
+        d = live.dump()
+        seen.append((obj(d, f"slot{wrong}_wrong")["visible"], obj(d, f"slot{right}_right")["visible"]))
+    live.close()
+    check(seen == [(True, True), (True, True), (False, True), (False, True), (False, False)],
+          f"flash and glow at 100, 250, 350, 750, 850 ms of play: {seen}")
+
+
 if __name__ == "__main__":
     main([("the first level's guide", first_level_guide),
           ("the keys' line, and records from before the guide", keys_and_records),
-          ("the end of the level ends the guide", the_level_end_ends_it),
-          ("what a wrong answer shows", wrong_answer_feedback)])
+          ("a lost level leaves the guide", a_lost_level_leaves_it),
+          ("what a wrong answer shows", wrong_answer_feedback),
+          ("the feedback stands still while suspended", feedback_stands_still_while_suspended)])

@@ -237,6 +237,82 @@ def popup_labels_fit_their_buttons(exe):
             check(0 < label["width"] <= button["width"] - 24 + 0.01, f"{lang}: {label['text']} fits: {label['width']}")
 
 
+def overlapping_bubbles_take_the_nearest(exe):
+    """Bubbles of one wave often overlap; a tap that lands on two of them selects the one
+    whose centre is nearest the touch, whichever is drawn in front."""
+    for seed in range(1, 30):  # the first seed whose first wave overlaps
+        live = Live(exe, Game(exe).docs, seed=seed)
+        live.start_level("add", 1)
+        d = live.dump()
+        while obj(d, "bubble2")["y"] + 35 > 320:  # until bubble 2 is wholly in view
+            live.wait(100)
+            d = live.dump()
+        a, b = obj(d, "bubble1"), obj(d, "bubble2")
+        dx, dy = b["x"] - a["x"], b["y"] - a["y"]
+        if abs(dx) <= 55 and abs(dy) <= 55:  # a tap 0.4 of the way from one to the other is on both
+            break
+        live.close()
+    else:
+        check(False, "no first wave with overlapping bubbles")
+    for toward, picked in ((0.4, 1), (0.6, 2), (0.4, 1)):
+        live.send(f"tap {a['x'] + toward * dx} {a['y'] + toward * dy}")
+        s = screen(live.dump())
+        check(s["selectedBubble"] == picked and s["lives"] == 5,
+              f"seed {seed}: a tap {toward:.2f} of the way from bubble 1 to bubble 2 selects bubble {picked}: {s}")
+    live.close()
+
+
+def exit_alert_stands_the_level_still(exe):
+    """The back key's alert over a wave freezes the level as the pause does: no bubble
+    rises, no life goes, no wave starts; No goes on exactly where it stood."""
+    live = Live(exe, Game(exe).docs)
+    live.start_level("add", 1)
+    live.wait(2000)  # bubble 1 rising, bubble 2 still in its start delay
+    live.tap("bubble1")
+    d0 = live.dump()
+    live.send("key back")
+    live.wait(12000)
+    d1 = live.dump()
+    check(d1["alert"] is not None and d1["alert"]["message"] == "\nDo you want to exit?\n", f"the alert: {d1['alert']}")
+    left = [(t["target"], t["timeLeft"]) for t in main_tweens(d0)]
+    check([(t["target"], t["timeLeft"]) for t in main_tweens(d1)] == left and all(t["paused"] for t in main_tweens(d1)),
+          f"the rises stand still: {main_tweens(d0)} {main_tweens(d1)}")
+    check([obj(d1, f"bubble{i}_group")["y"] for i in (1, 2)] == [obj(d0, f"bubble{i}_group")["y"] for i in (1, 2)],
+          "the bubbles stand where they were")
+    s = screen(d1)
+    check(s["lives"] == 5 and s["waveNo"] == 2 and s["selectedBubble"] == 1 and s["popup"] is None,
+          f"nothing lost, no popup, the selection holds: {s}")
+    live.send("alert 2")  # No
+    live.wait(1000)
+    d2 = live.dump()
+    check(d2["alert"] is None and not screen(d2)["paused"], "playing again")
+    rises = {t["target"]: t for t in main_tweens(d2)}
+    for t in main_tweens(d0):
+        check(not rises[t["target"]]["paused"] and abs(rises[t["target"]]["timeLeft"] - (t["timeLeft"] - 1000)) <= 17,
+              f"{t['target']} goes on with its time: {t} then {rises[t['target']]}")
+    live.tap(f"slot{correct_slot(d0, 1)}")
+    check(screen(live.dump())["levelScore"] == 20, "the held selection pops")
+    # During the level-start wait: no wave under the alert.
+    live.close()
+    live = Live(exe, Game(exe).docs)
+    live.send("wait 2700", "level add 1", "wait 300", "key back")
+    live.wait(5000)
+    d = live.dump()
+    check(screen(d)["waveNo"] == 1 and not main_tweens(d), f"no wave under the alert: {screen(d)}")
+    live.send("alert 2")
+    live.wait(50)
+    d = live.dump()
+    check(screen(d)["waveNo"] == 2 and len(main_tweens(d)) == 2, f"the first wave after No: {screen(d)}")
+    # Over the pause popup, No leaves the level paused.
+    live.tap("pause")
+    live.wait(1200)
+    live.send("key back", "wait 500", "alert 2", "wait 500")
+    d = live.dump()
+    live.close()
+    check(screen(d)["popup"] == "pause" and screen(d)["paused"] and all(t["paused"] for t in main_tweens(d)),
+          f"still paused: {screen(d)} {main_tweens(d)}")
+
+
 SEED_ZERO = 2
 
 if __name__ == "__main__":
@@ -248,4 +324,6 @@ if __name__ == "__main__":
           ("the panels leave a wide screen", panels_leave_a_wide_screen),
           ("the popup's labels fit their buttons", popup_labels_fit_their_buttons),
           ("a category without a generator", category_without_generator),
-          ("another item's number that solves the equation", another_item_that_solves)])
+          ("another item's number that solves the equation", another_item_that_solves),
+          ("a tap on overlapping bubbles selects the nearest", overlapping_bubbles_take_the_nearest),
+          ("the exit alert stands the level still", exit_alert_stands_the_level_still)])

@@ -37,10 +37,21 @@ void AnswerFeedback::addSlot(engine::Group& panel, engine::PushButton& slot, eng
     s.button = slot, s.label = label, s.flash = flash, s.glow = glow;
     s.restX = slot.x;
     slots_.push_back(std::move(s));
-    if (!listening_) {
-        listening_ = true;
-        platform().runtime.addEnterFrame([this](int64_t now) { frame(now); }, engine::Handle<engine::Trackable>(panel));
+    if (!clock_) {
+        clock_ = &platform().runtime.graphics().clock();
+        clock_->add(this);
     }
+}
+
+AnswerFeedback::~AnswerFeedback() {
+    if (clock_) clock_->remove(this);
+}
+
+// The app was away for `ms`: every effect keeps the time it had left (one already over
+// stays over).
+void AnswerFeedback::postpone(int64_t ms) {
+    for (Slot& s : slots_) s.wrongUntil += ms, s.rightUntil += ms;
+    busyUntil_ += ms;
 }
 
 void AnswerFeedback::wrongAnswer(int wrong, int right) {
@@ -49,10 +60,10 @@ void AnswerFeedback::wrongAnswer(int wrong, int right) {
     if (right >= 1 && static_cast<size_t>(right) <= slots_.size()) slots_[static_cast<size_t>(right - 1)].rightUntil = now + kRightMs;
     busyUntil_ = std::max(busyUntil_, now + std::max(kWrongMs, kRightMs));
     busy_ = true;
-    frame(now);  // shown from this frame on
+    advance(now);  // shown from this frame on
 }
 
-void AnswerFeedback::frame(int64_t now) {
+void AnswerFeedback::advance(int64_t now) {
     if (!busy_) return;  // everything is at rest and hidden
     busy_ = now < busyUntil_;  // this pass puts everything back when the last effect ends
     for (Slot& s : slots_) {

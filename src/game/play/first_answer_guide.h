@@ -4,8 +4,9 @@
 // area (`guide_text`: how to answer by touch, or by keys once a key has been pressed).
 // When a bubble is selected the hand moves to the slot that answers it. The guide only
 // draws on top of the level: it takes no touch and changes no timing, score or life.
-// The first right answer or the end of the level ends it for good: the record's `guide`
-// is marked done, and saved with the level's next save.
+// Only the first right answer ends it for good: the record's `guide` is marked done, and
+// saved with the level's next save. A level lost or left without one keeps it for the
+// next try.
 #include <cstdint>
 
 #include "engine/display/group.h"
@@ -25,7 +26,7 @@ public:
     // Builds the hand and the line on top of `view` when the record has not seen the
     // guide through; otherwise builds nothing.
     void build(engine::Group& view);
-    // The first right answer, or the level's end: the guide goes, for good.
+    // The first right answer: the guide goes, for good.
     void end();
     // What the hand points at now: "bubble", "answer", or nullptr.
     const char* pointing() const { return pointing_; }

@@ -1,6 +1,8 @@
 #include "game/play/game_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/console.h"
@@ -149,7 +151,7 @@ void GameScreen::buildBubble(int i) {
     if (comfort.largeText) b.plate = addContrastPlate(t);
     s.addTouchListener([this, i](engine::TouchEvent& e) {
         if (!bubbles_[static_cast<size_t>(i)].touchable) return false;
-        if (e.phase == engine::TouchPhase::Ended) bubbleClick(i + 1);
+        if (e.phase == engine::TouchPhase::Ended) bubbleClick(bubbleNearest(e.x, e.y, i + 1));
         return true;
     });
     s.addSpriteListener([this, i](const engine::SpriteEvent& e) {
@@ -489,7 +491,7 @@ void GameScreen::startGame() {
 
     const int wave = wave_, attempt = attempt_;
     for (int i = 0; i < bubbleCount(); ++i) {
-        const int64_t delay = i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100);
+        const int64_t delay = paceWaveDelay(i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100));
         TweenParams p{
             {"y", -70},
             {"time", paceRiseTime(speed_bubble)},
@@ -520,6 +522,22 @@ void GameScreen::bubbleClick(int bubble) {
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
     playSpeech(word ? textField(*word, "speechFileName") : std::string());
     if (const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get()) readAloud(t->text());
+}
+
+// The bubbles of a wave often overlap, and the one drawn in front would take every touch
+// on the shared part: a touch that lands on several takes the one whose centre is nearest.
+int GameScreen::bubbleNearest(float x, float y, int touched) const {
+    int best = touched;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int k = 1; k <= bubbleCount(); ++k) {
+        const Bubble& b = bubbles_[static_cast<size_t>(k - 1)];
+        const engine::Sprite* s = b.sprite.get();
+        if (!b.touchable || !s || !keyFocus::isShown(s) || !s->containsContentPoint(x, y)) continue;
+        const engine::RectF r = s->contentBounds();
+        const float distance = std::hypot(r.x + r.w / 2 - x, r.y + r.h / 2 - y);
+        if (distance < bestDistance) best = k, bestDistance = distance;
+    }
+    return best;
 }
 
 bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {
@@ -645,7 +663,6 @@ void GameScreen::loseLife() {
 
 void GameScreen::showPopup(const std::string& kind) {
     auto& rng = core::rng();
-    if (kind != "pause") guide_.end();  // saved with the popup's save below
     if (auto* layer = bubble_group.get()) layer->alpha = 1;
     playMenuMusic();
     popupKind_ = kind;
@@ -700,12 +717,37 @@ void GameScreen::showPopup(const std::string& kind) {
     popup_.show(std::move(content), 1000);
 }
 
+// The level stands still: the bubbles stop where they are (also those still waiting to set
+// off), nothing is answered or selected, and a wave start that falls due waits.
+void GameScreen::standStill() {
+    ctrans.pauseGroup(kGroup);
+    paused_ = true;
+}
+
+// The level goes on from where it stood, with any wave start that fell due meanwhile.
+void GameScreen::goOn() {
+    ctrans.resumeGroup(kGroup);
+    paused_ = false;
+    if (waveDue_) startGame();
+}
+
 void GameScreen::pauseGame() {
     if (lives_ <= 0 || paused_ || !popupKind_.empty()) return;
     showBubbles(false);
-    ctrans.pauseGroup(kGroup);
-    paused_ = true;
+    standStill();
     showPopup("pause");
+}
+
+void GameScreen::holdForAlert() {
+    if (heldByAlert_ || !playing()) return;  // a popup is shown, or the level is over
+    heldByAlert_ = true;
+    standStill();
+}
+
+void GameScreen::releaseAfterAlert() {
+    if (!heldByAlert_) return;
+    heldByAlert_ = false;
+    goOn();
 }
 
 void GameScreen::resumeGame() {
@@ -719,9 +761,7 @@ void GameScreen::resumeGame() {
     showBubbles(true);
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
     setHearts(lives_);
-    ctrans.resumeGroup(kGroup);
-    paused_ = false;
-    if (waveDue_) startGame();
+    goOn();
 }
 
 void GameScreen::replayGame() {
@@ -740,6 +780,7 @@ void GameScreen::replayGame() {
 void GameScreen::endAttempt() {
     ++attempt_;
     paused_ = false;
+    heldByAlert_ = false;
     waveDue_ = false;
 }
 

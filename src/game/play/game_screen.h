@@ -10,7 +10,8 @@
 // follows a pop (the move-out, the end of the pop animation), every rise callback and
 // the level-start wait carry the attempt (a start or replay of the level) and the wave
 // they belong to, and do nothing once another attempt or wave has started. While paused
-// (from the tap on the pause button until Resume) no answer or bubble is taken.
+// (from the tap on the pause button until Resume, or under the exit alert) no answer or
+// bubble is taken.
 #include <array>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     void showPopup(const std::string& kind);
     void pauseGame();
     void resumeGame();
+    // An alert over the screen (the back key's "Do you want to exit?"): a level in play
+    // stands still under it as under the pause popup, and goes on exactly where it stood
+    // when the alert is answered without leaving. A popup's own state is left alone.
+    void holdForAlert();
+    void releaseAfterAlert();
     void replayGame();
     void nextLevel();
     void quitToLevels();
@@ -98,6 +104,8 @@ private:
     void bubbleEscaped(int bubble, int wave);
     void pop(int bubble);
     void loseLife();
+    // The bubble a touch at (x, y) that reached bubble `touched` selects.
+    int bubbleNearest(float x, float y, int touched) const;
     bool solvedByOtherSlot(int slot, int bubble) const;
     void writeSlots();
     void slidePanels(bool in);
@@ -109,6 +117,8 @@ private:
     void playMenuMusic();
     void resetCounters();
     void endAttempt();
+    void standStill();
+    void goOn();
     int bubbleCount() const { return level_ >= 3 ? 3 : 2; }
     std::string categoryId() const;
 
@@ -128,6 +138,7 @@ private:
     int wave_ = 0;            // waves started on this screen, the current one's number
     int attempt_ = 0;         // attempts at the level on this screen: each start, replay or exit counts one
     bool paused_ = false;
+    bool heldByAlert_ = false;  // paused by an alert over the screen, not by the pause popup
     bool waveDue_ = false;    // a wave start came while paused; it runs on resume
 
     std::array<Bubble, 3> bubbles_;

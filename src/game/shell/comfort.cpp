@@ -1,6 +1,7 @@
 #include "game/shell/comfort.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/speech.h"
@@ -39,9 +40,18 @@ void applyComfort() {
 
 double paceRiseTime(double speedBubble) { return comfort.relaxedPace ? speedBubble * kRelaxedRiseFactor : speedBubble; }
 
-int64_t paceStartWait(int64_t ms) {
-    return comfort.relaxedPace ? static_cast<int64_t>(static_cast<double>(ms) * kRelaxedStartFactor) : ms;
+namespace {
+
+// `ms` stretched by `factor` at the relaxed pace, in whole milliseconds.
+int64_t stretchedForPace(int64_t ms, double factor) {
+    return comfort.relaxedPace ? std::llround(static_cast<double>(ms) * factor) : ms;
 }
+
+}  // namespace
+
+int64_t paceStartWait(int64_t ms) { return stretchedForPace(ms, kRelaxedStartFactor); }
+
+int64_t paceWaveDelay(int64_t ms) { return stretchedForPace(ms, kRelaxedRiseFactor); }
 
 int64_t motionMs(int64_t ms) { return comfort.calmMotion ? std::min<int64_t>(ms, kCalmMotionMs) : ms; }
 

@@ -22,6 +22,9 @@ void applyComfort();
 double paceRiseTime(double speedBubble);
 // A wait before a level's first wave at the chosen pace.
 int64_t paceStartWait(int64_t ms);
+// The wait before a bubble of a wave sets off after the first, at the chosen pace:
+// stretched as the rise is, so that the bubbles stand as far apart as at the normal pace.
+int64_t paceWaveDelay(int64_t ms);
 // A fade or page swipe of `ms` with the chosen motion.
 int64_t motionMs(int64_t ms);
 // The scale of the texts the large-text choice enlarges (1 at normal size).

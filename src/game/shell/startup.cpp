@@ -10,6 +10,7 @@
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
 #include "game/play/ctrans.h"
+#include "game/play/game_screen.h"
 #include "game/screens/key_focus.h"
 #include "game/screens/screens.h"
 #include "game/shell/analytics.h"
@@ -117,6 +118,16 @@ void startUp(Platform& p) {
     if (p.demo) demo::start(rt);
 }
 
+namespace {
+
+// The play screen, when it is the current screen.
+GameScreen* shownPlayScreen() {
+    auto& scenes = platform().runtime.scenes();
+    return dynamic_cast<GameScreen*>(scenes.getScene(scenes.currentName()));
+}
+
+}  // namespace
+
 bool onBackButtonClicked(const engine::KeyEvent& e) {
     if (e.keyName != "back") return false;
     if (e.down()) {
@@ -124,9 +135,12 @@ bool onBackButtonClicked(const engine::KeyEvent& e) {
         return true;
     }
     if (!backPressSeen) return false;
+    // A level in play stands still behind the question, and goes on when it is answered No.
+    if (GameScreen* play = shownPlayScreen()) play->holdForAlert();
     platform().runtime.showAlert("Frothwell", "\n" + lang->getString("exit") + "\n",
                                  {lang->getString("yes"), lang->getString("no")}, [](int button) {
                                      if (button == 1) platform().runtime.exitApp();
+                                     else if (GameScreen* play = shownPlayScreen()) play->releaseAfterAlert();
                                  });
     return true;
 }

@@ -11,8 +11,9 @@ struct Platform;
 // Prepares everything in a fixed order and schedules the splash screen 10 ms later.
 void startUp(Platform& platform);
 
-// The back key, on every screen: a release after a press asks whether to leave the app.
-// True when the event was the back key's (it is then consumed).
+// The back key, on every screen: a release after a press asks whether to leave the app;
+// a level in play stands still while it asks. True when the event was the back key's (it
+// is then consumed).
 bool onBackButtonClicked(const engine::KeyEvent& event);
 
 // Application start, exit, suspend and resume.

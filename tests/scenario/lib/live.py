@@ -84,17 +84,18 @@ def answer_wrong(live, bubble, times):
     return d
 
 
-def in_view(d, name, height=320):
-    """Whether some of the object stands in the content area, where a finger can reach it."""
+def centre_in_view(d, name, height=320):
+    """Whether the object's centre stands in the content area: a tap there reaches it even
+    where another bubble overlaps it (a touch on two takes the one whose centre is nearest)."""
     o = next(o for o in d["objects"] if o["name"] == name)
-    return o["y"] - o["height"] / 2 < height and o["y"] + o["height"] / 2 > 0
+    return 0 < o["y"] < height
 
 
 def wait_in_view(live, names, step=50):
     """Waits until every named object (bubbles coming up from below) can be tapped, and
     returns the dump that shows it."""
     d = live.dump()
-    while not all(in_view(d, n) for n in names):
+    while not all(centre_in_view(d, n) for n in names):
         live.wait(step)
         d = live.dump()
     return d
