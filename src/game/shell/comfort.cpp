@@ -53,4 +53,9 @@ void readAloud(const std::string& shown) {
     speech->say(spokenEquation(shown, deviceLang), deviceLang, static_cast<float>(comfort.voice) / 100.f);
 }
 
+bool readAloudUnavailable() {
+    const auto* speech = platform().speech;
+    return comfort.readAloud && (!speech || speech->unavailable());
+}
+
 }  // namespace game

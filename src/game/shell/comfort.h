@@ -30,5 +30,8 @@ float textScale();
 // Reads an equation or a number aloud in the current language when read-aloud is on and
 // the sound is not muted; it cuts off what was being read.
 void readAloud(const std::string& shown);
+// Whether read-aloud is on and this device cannot speak (no synthesiser, or one that
+// could not start): the equations are then not read.
+bool readAloudUnavailable();
 
 }  // namespace game
