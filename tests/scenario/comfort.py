@@ -53,6 +53,7 @@ def options_by_taps_saved_and_back_after_restart(exe):
     rings = {o["name"]: o["alpha"] for o in after["objects"] if o["name"].endswith("_on")}
     check(rings["music_50_on"] == 1 and rings["music_100_on"] == 0 and rings["pace_relaxed_on"] == 1
           and rings["pace_normal_on"] == 0 and rings["read_aloud_on"] == 1, f"the rings mark the choices {rings}")
+    check(obj(after, "speech_unavailable")["alpha"] == 0, "speech can be heard: no note under read aloud")
     check(obj(after, "read_aloud_caption")["text"] == "Read aloud" and obj(after, "read_aloud_label")["text"] == "\u2713",
           "the toggle's caption, and its tick while on")
     check(volume_ops(after) == [("music", 0.5), ("effect", 0.25), ("voice", 0.75)],

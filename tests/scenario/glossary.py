@@ -134,6 +134,26 @@ def speech_on_a_tap_and_a_long_equation(exe):
     check(not [a for a in d["audio"] if "Audio_algebra" in a["file"]], "no speech in a muted game")
 
 
+def one_voice_with_read_aloud(exe):
+    """With read aloud on, a tapped equation speaks in one voice: its recording (in the
+    list's translation language, English) when that is the game's language, else the words
+    read aloud in the game's language; an equation without a recording is read aloud."""
+    words = [dict(item(1), speechFileName="res_algebra/Audio_algebra/add/add1"), item(2)]
+    for lang, read_aloud, recorded, said in [("ru", True, False, ["ru"]), ("en-US", True, True, []),
+                                              ("ru", False, True, [])]:
+        game = game_with(exe, dict(category("add", 0), words=words))
+        game.write_progress(dict(game.progress(), comfort={"readAloud": read_aloud}))
+        run = game.run([*GLOSSARY, "tap cell2", "wait 50", "dump d", "tap cell4", "wait 50", "dump e", "quit"],
+                       "--lang", lang)
+        d, e = run.dumps["d"], run.dumps["e"]
+        plays = [a["file"] for a in audio(d, "play") if "Audio_algebra" in a["file"]]
+        voices = [s["language"] for s in d["speech"]]
+        check(d["scene"] == "glossary" and plays == (["res_algebra/Audio_algebra/add/add1.ogg"] if recorded else [])
+              and voices == said, f"{lang}, read aloud {read_aloud}: {plays}, {voices}")
+        again = [s["language"] for s in e["speech"]][len(voices):]
+        check(again == ([e["globals"]["deviceLang"]] if read_aloud else []), f"no recording: read aloud {again}")
+
+
 def leaving_removes_the_screen_and_its_swipes(exe):
     run = game_with(exe, category("add", 10)).run(
         [*GLOSSARY, SWIPE_LEFT, "wait 500", "tap back", "dump leaving", "wait 600", "dump levels",
@@ -266,6 +286,7 @@ if __name__ == "__main__":
     main([("ten items on two pages", ten_items_on_two_pages),
           ("few and many items", few_and_many_items),
           ("speech on a tap, and a long equation", speech_on_a_tap_and_a_long_equation),
+          ("one voice with read aloud", one_voice_with_read_aloud),
           ("leaving removes the screen and its swipes", leaving_removes_the_screen_and_its_swipes),
           ("a drag across a suspension settles", a_drag_across_a_suspension_settles),
           ("missed marks after a level", missed_marks_after_a_level),

@@ -1,7 +1,7 @@
 #include "backends/sdl/sdl_speech.h"
 
 #include <dlfcn.h>
-#include <espeak-ng/speak_lib.h>
+#include <espeak-ng/espeak_ng.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -25,9 +25,17 @@ std::string espeakVoice(const std::string& language) {
 
 namespace {
 
-// The entry points of libespeak-ng that are used, looked up in the loaded library.
+// The entry points of libespeak-ng that are used, looked up in the loaded library. It is
+// started through espeak_ng_Initialize, which reports missing data as a status, where
+// espeak_Initialize would print it and end the process.
 struct EspeakApi {
-    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_ng_InitializePath) initializePath = nullptr;
+    decltype(&espeak_Info) info = nullptr;
+    decltype(&espeak_ng_Initialize) initialize = nullptr;
+    decltype(&espeak_ng_ClearErrorContext) clearErrorContext = nullptr;
+    decltype(&espeak_ng_GetStatusCodeMessage) statusMessage = nullptr;
+    decltype(&espeak_ng_InitializeOutput) initializeOutput = nullptr;
+    decltype(&espeak_ng_GetSampleRate) sampleRate = nullptr;
     decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
     decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
     decltype(&espeak_Synth) synth = nullptr;
@@ -62,13 +70,22 @@ public:
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
             return fn != nullptr;
         };
-        if (!find(api_.initialize, "espeak_Initialize") || !find(api_.setSynthCallback, "espeak_SetSynthCallback") ||
+        if (!find(api_.initializePath, "espeak_ng_InitializePath") || !find(api_.info, "espeak_Info") ||
+            !find(api_.initialize, "espeak_ng_Initialize") ||
+            !find(api_.clearErrorContext, "espeak_ng_ClearErrorContext") ||
+            !find(api_.statusMessage, "espeak_ng_GetStatusCodeMessage") ||
+            !find(api_.initializeOutput, "espeak_ng_InitializeOutput") ||
+            !find(api_.sampleRate, "espeak_ng_GetSampleRate") ||
+            !find(api_.setSynthCallback, "espeak_SetSynthCallback") ||
             !find(api_.setVoiceByName, "espeak_SetVoiceByName") || !find(api_.synth, "espeak_Synth") ||
             !find(api_.terminate, "espeak_Terminate")) {
             why = library_ + " lacks the espeak_ functions";
             dlclose(lib);
             return false;
         }
+        // Reading the phoneme tables takes about a millisecond, once; whatever fails here
+        // (ESPEAK_DATA_PATH naming a folder without the data, say) leaves speech off.
+        if (!start(why)) return false;
         worker_ = std::thread([this] { run(); });
         return true;
     }
@@ -112,10 +129,29 @@ private:
         return 0;
     }
 
+    // Starts the library on its data (the folder of ESPEAK_DATA_PATH, or its own); false,
+    // with the folder and the library's reason in `why`, when it cannot.
+    bool start(std::string& why) {
+        api_.initializePath(nullptr);
+        const char* folder = nullptr;
+        api_.info(&folder);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        espeak_ng_STATUS status = api_.initialize(&context);
+        api_.clearErrorContext(&context);
+        if (status == ENS_OK) status = api_.initializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 100, nullptr);
+        rate_ = status == ENS_OK ? api_.sampleRate() : 0;
+        if (rate_ > 0) {
+            api_.setSynthCallback(&EspeakDevice::onSamples);
+            return true;
+        }
+        char message[256] = "";
+        if (status != ENS_OK) api_.statusMessage(status, message, sizeof message);
+        why = "espeak-ng cannot start on the data in " + std::string(folder ? folder : "its folder") + ": " +
+              (message[0] ? message : "no sample rate");
+        return false;
+    }
+
     void run() {
-        // Initialising reads the phoneme data: on this thread, never on a frame's.
-        const int rate = api_.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, 0);
-        if (rate > 0) api_.setSynthCallback(&EspeakDevice::onSamples);
         std::string voice;
         for (;;) {
             Request r;
@@ -127,16 +163,15 @@ private:
                 hasPending_ = false;
                 cancelled_ = false;
             }
-            if (rate <= 0) continue;  // no data: silent
             if (r.voice != voice && api_.setVoiceByName(r.voice.c_str()) == EE_OK) voice = r.voice;
-            making_ = {r.id, {}, rate};
+            making_ = {r.id, {}, rate_};
             current_ = this;
             api_.synth(r.text.c_str(), r.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
             current_ = nullptr;
             std::lock_guard lock(mutex_);
             if (!cancelled_ && !hasPending_) done_.push_back(std::move(making_));
         }
-        if (rate > 0) api_.terminate();
+        api_.terminate();
     }
 
     // The synthesiser's callback has no user pointer of its own; one device speaks at a time.
@@ -144,6 +179,7 @@ private:
 
     std::string library_;
     EspeakApi api_;
+    int rate_ = 0;  // of the samples, set before the worker starts
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable wake_;

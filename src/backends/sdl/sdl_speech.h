@@ -1,8 +1,9 @@
 #pragma once
 // Text to speech on the desktop with libespeak-ng, loaded with dlopen when speech is first
 // wanted (nothing of it is in memory before) and run on a worker thread of its own, so
-// that a frame never waits for it. Each text becomes mono 16-bit samples that the game
-// plays on one of its channels.
+// that a frame never waits for a text. Each text becomes mono 16-bit samples that the game
+// plays on one of its channels. Without its data (ESPEAK_DATA_PATH naming an empty folder,
+// say) the library is left unstarted and opening fails with the reason: the game goes on.
 #include <memory>
 #include <string>
 

@@ -39,6 +39,9 @@ public:
     // Opens the synthesiser on the first call; whether speech can be heard.
     bool enable();
     bool enabled() const { return state_ == State::Open; }
+    // Whether speech was wanted and cannot be heard here: no synthesiser, or one that
+    // could not start.
+    bool unavailable() const { return state_ == State::Missing; }
 
     // Says `text` in the voice of `language` at `volume` (0..1), cutting off the last.
     // Nothing happens before enable() has succeeded.

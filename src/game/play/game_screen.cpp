@@ -520,8 +520,8 @@ void GameScreen::bubbleClick(int bubble) {
     if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
     const engine::Json* category = currentCategory();
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
-    playSpeech(word ? textField(*word, "speechFileName") : std::string());
-    if (const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get()) readAloud(t->text());
+    const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get();
+    speakItem(word ? textField(*word, "speechFileName") : std::string(), t ? t->text() : std::string());
 }
 
 // The bubbles of a wave often overlap, and the one drawn in front would take every touch

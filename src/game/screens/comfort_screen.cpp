@@ -23,6 +23,9 @@ constexpr float kTitleY = 24;
 constexpr float kToggleRowY = 72, kChoiceRowY = 124, kFirstVolumeY = 176, kVolumeStep = 48;
 constexpr float kVolumeX = 160, kVolumeDx = 58, kVolumeSide = 42;
 constexpr float kWideW = 72, kWideH = 40;  // the pace and text choices
+// The note under read aloud: dark ink, in the narrow gap above the pace row.
+constexpr float kNoteSize = 10, kNoteX = 125, kNoteY = 97, kNoteWidth = 230;
+constexpr ColorTriple kNoteColor{26, 41, 107};
 constexpr int64_t kFadeMs = 200;
 const engine::Color kMarkColor{1.f, 0.84f, 0.25f, 1.f};  // a golden ring round the choice in force
 
@@ -107,6 +110,11 @@ void ComfortScreen::create() {
     addRowLabel("read_aloud_caption", "comfort_read_aloud", 78, kToggleRowY, 128);
     addChoice("read_aloud", "", 172, kToggleRowY, kVolumeSide, kVolumeSide,
               [](const ComfortOptions& c) { return c.readAloud; }, [](ComfortOptions& c) { c.readAloud = !c.readAloud; });
+    // Under read aloud, while it is on and this device cannot speak.
+    auto& note = addText(v, "speech_unavailable", lang->getString("comfort_speech_unavailable"), kNoteSize,
+                         kNoteColor, kNoteX, kNoteY);
+    fitWidth(note, kNoteWidth);
+    speechNote_ = engine::Handle<engine::Text>(note);
     addRowLabel("calm_motion_caption", "comfort_calm_motion", 318, kToggleRowY, 128);
     addChoice("calm_motion", "", 414, kToggleRowY, kVolumeSide, kVolumeSide,
               [](const ComfortOptions& c) { return c.calmMotion; },
@@ -151,6 +159,7 @@ void ComfortScreen::showChoices() {
         if (auto* m = c.mark.get()) m->alpha = on ? 1.f : 0.f;
         if (auto* t = c.tick.get()) t->setText(on ? "\u2713" : "");  // a toggle carries a tick while on
     }
+    if (auto* note = speechNote_.get()) note->alpha = readAloudUnavailable() ? 1.f : 0.f;
 }
 
 void ComfortScreen::show(engine::Phase phase) {

@@ -87,12 +87,8 @@ void GlossaryScreen::buildCells() {
         opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         opts.fitHeight = kTextHeight;
         opts.labelColor = toColor(primaryTextColor);
-        if (!speech.empty()) opts.onRelease = [speech] { playSpeech(speech); };
-        if (!answer && comfort.readAloud)  // the equation read aloud as well
-            opts.onRelease = [speech, shown = opts.text] {
-                playSpeech(speech);
-                readAloud(shown);
-            };
+        if (!speech.empty() || (!answer && comfort.readAloud))  // its recording, or the equation read aloud
+            opts.onRelease = [speech, shown = opts.text] { speakItem(speech, shown); };
         engine::Text* label = nullptr;
         bubbleButton(page, x, y, std::move(opts), &label);
         if (label) addShadow(*label);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/speech.h"
@@ -61,6 +63,36 @@ void readAloud(const std::string& shown) {
     auto* speech = platform().speech;
     if (!comfort.readAloud || !speech || muted()) return;
     speech->say(spokenEquation(shown, deviceLang), deviceLang, static_cast<float>(comfort.voice) / 100.f);
+}
+
+bool readAloudUnavailable() {
+    const auto* speech = platform().speech;
+    return comfort.readAloud && (!speech || speech->unavailable());
+}
+
+namespace {
+
+// The primary language of a code ("zh" of "zh-TW").
+std::string_view primaryLanguage(std::string_view code) { return code.substr(0, code.find('-')); }
+
+// Whether the items' recordings speak the current language. They speak the prompts, in
+// the category list's translation language, which it names in English ("English").
+bool recordingsInCurrentLanguage() {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"English", "en"}, {"Spanish", "es"}, {"Portuguese", "pt"}, {"Russian", "ru"},
+        {"Korean", "ko"},  {"Chinese", "zh"}};
+    const std::string name = textField(gameData, "translateTolanguage1");
+    for (const auto& [n, code] : kNames)
+        if (n == name) return code == primaryLanguage(deviceLang);
+    return false;
+}
+
+}  // namespace
+
+void speakItem(const std::string& speech, const std::string& shown) {
+    const bool readAloudSpeaks = comfort.readAloud && !readAloudUnavailable();
+    if (!speech.empty() && (!readAloudSpeaks || recordingsInCurrentLanguage())) playSpeech(speech);
+    else readAloud(shown);
 }
 
 }  // namespace game

@@ -33,5 +33,12 @@ float textScale();
 // Reads an equation or a number aloud in the current language when read-aloud is on and
 // the sound is not muted; it cuts off what was being read.
 void readAloud(const std::string& shown);
+// Whether read-aloud is on and this device cannot speak (no synthesiser, or one that
+// could not start): the equations are then not read.
+bool readAloudUnavailable();
+// Speaks an item as the player asked, in one voice only: its recording (`speech`, from
+// speechFileName; may be empty), unless read-aloud is on and can speak while the
+// recording is in another language than the game's, when `shown` is read aloud instead.
+void speakItem(const std::string& speech, const std::string& shown);
 
 }  // namespace game

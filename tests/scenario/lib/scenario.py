@@ -36,8 +36,9 @@ class Game:
         self.docs = os.path.join(self.work, "docs")
         self.runs = 0
 
-    def run(self, lines, *args, expect_status=0, wrapper=(), timeout=120):
-        """`wrapper` goes before the executable (setpriv, say); a run past `timeout` seconds fails."""
+    def run(self, lines, *args, expect_status=0, wrapper=(), timeout=120, headless=True):
+        """`wrapper` goes before the executable (setpriv, say); a run past `timeout` seconds fails.
+        With headless=False the game runs on its real backend (the caller picks its drivers)."""
         self.runs += 1
         folder = os.path.join(self.work, f"run{self.runs}")
         os.makedirs(folder)
@@ -55,7 +56,7 @@ class Game:
             f.write("\n".join(script) + "\n")
         # English unless a run asks for another language, whatever the machine's locale.
         lang = [] if "--lang" in args else ["--lang", "en-US"]
-        cmd = [*wrapper, self.exe, "--headless", "--documents", self.docs, "--script", os.path.join(folder, "script.txt"),
+        cmd = [*wrapper, self.exe, *(["--headless"] if headless else []), "--documents", self.docs, "--script", os.path.join(folder, "script.txt"),
                *lang, *args]
         try:
             p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)

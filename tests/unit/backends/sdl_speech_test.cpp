@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -21,6 +24,23 @@ TEST(EspeakDevice, AMissingLibraryIsReportedAndNothingStarts) {
     EXPECT_FALSE(device->open(why));
     EXPECT_NE(why.find("libfrothwell-no-such-speech.so.1"), std::string::npos) << why;
     device->speak(1, "x", "en", 1);  // never opened: nothing to do, nothing breaks
+    engine::SpeechSamples s;
+    EXPECT_FALSE(device->takeSamples(s));
+}
+
+// The library's data missing (ESPEAK_DATA_PATH names an empty folder): opening says why,
+// naming the folder, and the process goes on (the library's own start would end it).
+TEST(EspeakDevice, MissingDataIsReportedAndTheProcessGoesOn) {
+    char folder[] = "/tmp/frothwell-espeak-data-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    setenv("ESPEAK_DATA_PATH", folder, 1);
+    auto device = backends::sdl::createEspeakDevice();
+    std::string why;
+    EXPECT_FALSE(device->open(why));
+    unsetenv("ESPEAK_DATA_PATH");
+    rmdir(folder);
+    EXPECT_NE(why.find(folder), std::string::npos) << why;
+    device->speak(1, "x", "en", 1);
     engine::SpeechSamples s;
     EXPECT_FALSE(device->takeSamples(s));
 }

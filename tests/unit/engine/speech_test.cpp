@@ -93,6 +93,7 @@ TEST_F(SpeechTest, NothingIsOpenedOrSaidBeforeItIsEnabled) {
     EXPECT_TRUE(speech.enable());
     EXPECT_TRUE(speech.enable());
     EXPECT_EQ(device.opens, 1);
+    EXPECT_FALSE(speech.unavailable());
 }
 
 TEST_F(SpeechTest, ANewTextCutsOffTheLastAndOnlyItsOwnSamplesPlay) {
@@ -133,8 +134,10 @@ TEST(Speech, WithoutASynthesiserItSaysSoOnceAndStaysSilent) {
     FakeSpeechDevice missing(false);
     for (SpeechDevice* device : {static_cast<SpeechDevice*>(&missing), static_cast<SpeechDevice*>(nullptr)}) {
         Speech speech(device, audio, [] { return 0; });
+        EXPECT_FALSE(speech.unavailable());  // not known before it is wanted
         const size_t before = core::consoleLineCount();
         EXPECT_FALSE(speech.enable());
+        EXPECT_TRUE(speech.unavailable());
         EXPECT_FALSE(speech.enable());
         const auto lines = core::consoleLinesSince(before);
         ASSERT_EQ(lines.size(), 1u);

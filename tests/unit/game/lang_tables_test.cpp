@@ -93,6 +93,7 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"comfort_effects", "Effects"},
         {"comfort_voice", "Voice"},
         {"comfort_calm_motion", "Calm motion"},
+        {"comfort_speech_unavailable", "Speech is not available on this device"},
         {"cute_splash_1", "We in da App Bidness."},
         {"cute_splash_2", "Their rules don't apply anymore."},
         {"cute_splash_3", "Comfort zone? We don't need a comfort zone."},
