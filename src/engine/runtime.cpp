@@ -173,10 +173,10 @@ void Runtime::resume() {
 
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
     if (suspended_) return;
-    // Only the content area is in play. What is drawn in the letterbox margins (a bubble
-    // risen past the top) takes no touch: one that begins there reaches only the controls
-    // pinned to the screen's edges (the corner buttons), to its end, while one that began
-    // inside is followed out to its end.
+    // The play field is in play in the content area only: a touch that begins in the
+    // letterbox margins reaches, to its end, everything drawn there but what takes only
+    // content-area touches (a bubble risen past the top), while one that began inside is
+    // followed out to its end.
     if (phase == TouchPhase::Began)
         outsideTouch_ = !tapAnywhere_ && (x < 0 || y < 0 || x > contentWidth() || y > contentHeight());
     DispatchScope scope;

@@ -9,11 +9,12 @@
 // scroll views; enter-frame listeners; the pending scene change; then render (stage,
 // then alerts on top, then requested screenshots) and show the frame.
 //
-// Touches: only the content area (0..contentWidth × 0..contentHeight) is in play. A
-// touch that begins in the letterbox margins reaches, for its whole length, the input
-// filters and only those objects pinned to the screen's edges (the corner buttons), no
-// other object and no touch listener; one that begins inside is followed out to its end.
-// (The keyboard's and the demo's presses of an object are no finger: see injectTap.)
+// Touches: a touch reaches what is drawn where it lands, in the content area
+// (0..contentWidth × 0..contentHeight) or in the letterbox margins around it, except
+// that one that begins in the margins reaches, for its whole length, no object that
+// takes only content-area touches (the play field); one that begins inside is followed
+// out to its end. (The keyboard's and the demo's presses of an object are no finger:
+// see injectTap.)
 //
 // Suspension: from a suspend event to the next resume the app stands still, as it does
 // on a phone. Frames only take the backend's events: lifecycle events and quitting are
@@ -173,9 +174,10 @@ public:
     void injectKey(const std::string& name, bool down);
     void injectWheel(float contentX, float contentY, float notches);
     // A touch that begins and ends at the centre of `obj`. As a finger (ContentArea) it
-    // taps the middle of the object's part inside the content area, and reaches nothing
-    // when none of it is there; a press that is no finger on the screen (the keyboard's,
-    // the demo's) reaches the object Anywhere it stands, the margins too.
+    // taps the middle of the object's part inside the content area, or its centre in the
+    // margins when none of it is inside, where the play field is out of reach; a press
+    // that is no finger on the screen (the keyboard's, the demo's) reaches the object
+    // Anywhere it stands, the play field in the margins too.
     enum class TapReach { ContentArea, Anywhere };
     void injectTap(const DisplayObject& obj, TapReach reach = TapReach::ContentArea);
     void injectLifecycle(LifecycleType type);

@@ -36,10 +36,11 @@ public:
     float alpha = 1;
     bool isVisible = true;
     bool isHitTestable = false;  // takes touches even while invisible or fully transparent
-    // Placed by the visible screen's edges (a corner button), so that on a screen of
-    // another shape than the content area it may stand in the letterbox margins: it, and
-    // all in it, also takes the touches that begin there, which reach nothing else.
-    bool pinnedToScreenEdge = false;
+    // Takes, with all in it, only touches that begin inside the content area. A touch
+    // that begins in the letterbox margins reaches every other object drawn there (a
+    // corner button, a chooser's page pinned to the visible screen's top); this is for a
+    // play field whose pieces pass out of play when they rise or slide past its edges.
+    bool onlyContentAreaTouches = false;
 
     Group* parent() const { return parent_; }
 

@@ -14,8 +14,9 @@ void TouchEvent::setFocus(DisplayObject* obj) const {
 TouchDispatcher::TouchDispatcher() { scratch_.reserve(32); }
 
 void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want,
-                              Candidates& out, bool pinned) {
+                              Candidates& out) {
     if ((!obj.isVisible || obj.alpha <= 0) && !obj.isHitTestable) return;
+    if (inMargins_ && want != Want::Wheel && obj.onlyContentAreaTouches) return;
     const Affine m = parentToContent * obj.localTransform();
     const auto inv = m.inverse();
     if (!inv) return;
@@ -23,9 +24,8 @@ void TouchDispatcher::collect(DisplayObject& obj, const Affine& parentToContent,
     if (Group* g = obj.asGroup()) {
         const auto clip = g->clipRect();
         if (clip && !contains(*clip, local)) return;
-        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, want, out, pinned || obj.pinnedToScreenEdge);
+        for (size_t i = g->numChildren(); i-- > 0;) collect(g->child(i), m, p, want, out);
     }
-    if (inMargins_ && want != Want::Wheel && !pinned && !obj.pinnedToScreenEdge) return;
     const bool listens = want == Want::Tap     ? obj.hasTapListener()
                          : want == Want::Wheel ? obj.hasWheelListener()
                                                : obj.hasTouchListener();
@@ -49,7 +49,7 @@ void TouchDispatcher::dispatch(DisplayObject& root, TouchPhase phase, float x, f
     ++depth_;
     DispatchScope scope;
     TouchEvent e{phase, x, y, xStart_, yStart_, 1, time, nullptr, this};
-    if (!deliver(root, e, scratch) && !inMargins_) {
+    if (!deliver(root, e, scratch)) {
         e.target = nullptr;
         listeners_.dispatch(e);
     }

@@ -19,8 +19,8 @@ public:
     TouchDispatcher();
 
     // One touch event at content coordinates, for the tree under `root`. A touch that
-    // began in the letterbox margins (`inMargins`, read at its Began) reaches only objects
-    // pinned to the screen's edges, and no touch listener of the dispatcher.
+    // began in the letterbox margins (`inMargins`, read at its Began) reaches no object
+    // that takes only content-area touches, nor anything in one.
     void dispatch(DisplayObject& root, TouchPhase phase, float x, float y, int64_t time, bool inMargins = false);
 
     // One turn of the mouse wheel at content coordinates: to the front-most object under
@@ -41,9 +41,7 @@ public:
 private:
     using Candidates = std::vector<Handle<DisplayObject>>;
     enum class Want { Touch, Tap, Wheel };
-    // `pinned`: an ancestor of `obj` is pinned to the screen's edges.
-    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want, Candidates& out,
-                 bool pinned = false);
+    void collect(DisplayObject& obj, const Affine& parentToContent, PointF p, Want want, Candidates& out);
     bool deliver(DisplayObject& root, TouchEvent& e, Candidates& scratch);
     void deliverTap(DisplayObject& root, float x, float y, Candidates& scratch);
 

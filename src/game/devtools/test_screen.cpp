@@ -57,7 +57,6 @@ void TestScreen::create() {
     back.name = "back";
     back.x = cornerRightX(kBackSize);
     back.y = cornerBottomY(kBackSize);
-    back.pinnedToScreenEdge = true;
     back.addTapListener([this](engine::TapEvent&) {
         engine::TweenParams fade;
         fade.alpha = 0;

@@ -133,6 +133,7 @@ void GameScreen::buildBubble(int i) {
     g.name = "bubble" + std::to_string(i + 1) + "_group";  // what rises
     g.x = W() / 2, g.y = H() + 70;
     g.isVisible = false;
+    g.onlyContentAreaTouches = true;  // risen past the top, a bubble is out of reach
     std::vector<engine::SpriteSequence> seq(3);
     seq[0].name = "normal", seq[0].start = 1, seq[0].count = 1;
     seq[1].name = "highlighted", seq[1].start = 2, seq[1].count = 1;
@@ -171,6 +172,7 @@ void GameScreen::buildPanels() {
         panel.name = side == 0 ? "panel_left" : "panel_right";
         panel.x = panelOutX(side);  // waiting outside the screen
         panel.isVisible = false;
+        panel.onlyContentAreaTouches = true;  // as the bubbles: the answers are in play on the field only
         auto& strip = panel.create<engine::Rect>(panelWidth(), H(), engine::Color{1, 1, 1, 0.28f});
         strip.stroke = {1, 1, 1, 0.5f};
         strip.x = panelWidth() / 2, strip.y = H() / 2;

@@ -56,7 +56,6 @@ void CategoryScreen::create() {
                                                kCornerSize);
     back.name = "back";
     back.x = cornerRightX(kCornerSize), back.y = cornerBottomY(kCornerSize);
-    back.pinnedToScreenEdge = true;
     back.addTapListener([this](engine::TapEvent&) {
         if (leaving_) return true;
         leaving_ = true;

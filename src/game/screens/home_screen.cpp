@@ -93,7 +93,6 @@ void HomeScreen::create() {
 
     auto& sound = v.create<engine::Group>();
     sound.name = "sound";
-    sound.pinnedToScreenEdge = true;
     auto& voice = sound.create<engine::Image>(gfx, imagePath("voice.png"), kCornerSize, kCornerSize);
     voice.name = "voice";
     auto& mute = sound.create<engine::Image>(gfx, imagePath("mute.png"), kCornerSize, kCornerSize);
@@ -111,7 +110,6 @@ void HomeScreen::create() {
     auto& settings = v.create<engine::Image>(gfx, imagePath("setting.png"), kCornerSize, kCornerSize);
     settings.name = "settings";
     settings.x = right, settings.y = bottom;
-    settings.pinnedToScreenEdge = true;
     settings.addTapListener([this](engine::TapEvent&) {
         leaveFor("Settings", 200);
         return true;
@@ -121,7 +119,6 @@ void HomeScreen::create() {
     auto& credits = v.create<engine::Image>(gfx, imagePath("i.png"), kCornerSize, kCornerSize);
     credits.name = "credits";
     credits.x = cornerRightX(kCornerSize, 1, kCornerMargin), credits.y = bottom;
-    credits.pinnedToScreenEdge = true;
     // Credits are offered in English only; transparent, the button takes no taps.
     if (deviceLang != "en") credits.alpha = 0;
     credits.addTapListener([this](engine::TapEvent&) {
@@ -133,7 +130,6 @@ void HomeScreen::create() {
     auto& help = v.create<engine::Image>(gfx, imagePath("help.png"), kHelpSize, kHelpSize);
     help.name = "help";
     help.x = cornerLeftX(kHelpSize), help.y = cornerTopY(kHelpSize);
-    help.pinnedToScreenEdge = true;
     help.addTapListener([this](engine::TapEvent&) {
         leaveFor("help", 200);
         return true;

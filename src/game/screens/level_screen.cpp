@@ -77,7 +77,6 @@ void LevelScreen::create() {
         auto& button = v.create<engine::Image>(gfx, imagePath(file), kCornerSize, kCornerSize);
         button.name = name;
         button.x = cornerRightX(kCornerSize, slot, kCornerGap), button.y = y;
-        button.pinnedToScreenEdge = true;
         button.addTapListener([this, scene, fadeMs](engine::TapEvent&) {
             leaveFor(scene, fadeMs);
             return true;

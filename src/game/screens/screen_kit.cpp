@@ -72,7 +72,6 @@ engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap)
     back.name = "back";
     back.x = cornerRightX(kBackButtonSize);
     back.y = cornerBottomY(kBackButtonSize);
-    back.pinnedToScreenEdge = true;
     back.addTapListener([onTap = std::move(onTap)](engine::TapEvent&) {
         onTap();
         return true;

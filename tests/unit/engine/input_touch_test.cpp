@@ -256,11 +256,13 @@ TEST_F(TouchTest, BackendTouchesAreMappedFromWindowPixels) {
     EXPECT_FLOAT_EQ(seen[1].y, -20);
 }
 
-// Only the content area takes touches: one that begins in a letterbox margin reaches
-// nothing drawn there, for its whole length; one that begins inside is followed out into
-// the margins to its end.
-TEST_F(TouchTest, ATouchThatBeginsOutsideTheContentAreaReachesNothing) {
-    auto& wide = target("wide", 240, 160, 700, 500);  // reaches into every margin
+// The play field takes only touches that begin in the content area: one that begins in
+// a letterbox margin reaches nothing of it, for its whole length (while the finger passes
+// over the field, too); one that begins inside is followed out into the margins to its end.
+TEST_F(TouchTest, APlayFieldTakesNoTouchThatBeginsOutsideTheContentArea) {
+    auto& field = h.rt.stage().create<Group>();
+    field.onlyContentAreaTouches = true;
+    auto& wide = target("wide", 240, 160, 700, 500, true, &field);  // reaches into every margin
     wide.addTouchListener([](TouchEvent& e) {
         if (e.phase == TouchPhase::Began) e.setFocus(e.target);
         return true;
@@ -285,49 +287,58 @@ TEST_F(TouchTest, ATouchThatBeginsOutsideTheContentAreaReachesNothing) {
     EXPECT_EQ(taps, 2);
 }
 
-// Controls pinned to the screen's edges stand in the margins on screens of another shape
-// than the content area: a touch that begins there reaches them (and what they hold), and
-// still nothing else, not even the runtime's touch listeners.
-TEST_F(TouchTest, ATouchInTheMarginsReachesOnlyWhatIsPinnedToTheScreensEdges) {
-    auto& corner = h.rt.stage().create<Group>();
-    corner.pinnedToScreenEdge = true;
-    target("button", 500, 300, 40, 40, true, &corner);
-    target("edge", 500, 200, 40, 40).pinnedToScreenEdge = true;
-    target("bubble", 500, 100, 40, 40);  // risen or drifted into the margin
+// On a screen of another shape than the content area, whatever is drawn in the margins
+// (a corner button, a page placed by the visible screen's top) takes the touches that
+// land on it, taps included, and a touch on nothing there reaches the runtime's
+// listeners; only the play field, and what it holds, stays out of reach.
+TEST_F(TouchTest, ATouchInTheMarginsReachesAllButThePlayField) {
+    auto& page = h.rt.stage().create<Group>();
+    target("button", 240, -100, 40, 40, true, &page);
     int taps = 0;
-    h.rt.stage().child(h.rt.stage().numChildren() - 1).addTapListener([&](TapEvent&) { return ++taps, true; });
+    page.child(0).addTapListener([&](TapEvent&) { return ++taps, true; });
+    target("corner", 500, 300, 40, 40);
+    auto& field = h.rt.stage().create<Group>();
+    field.onlyContentAreaTouches = true;
+    target("bubble", 500, 100, 40, 40, true, &field);  // risen or drifted into the margin
+    target("behind", 500, 100, 40, 40, false);          // under the field, passes touches on
     h.rt.addTouchListener([this](TouchEvent&) { return log.push_back("runtime"), true; });
-    for (const float y : {300.f, 200.f, 100.f}) h.tap(505, y);
-    EXPECT_EQ(log, (std::vector<std::string>{"button:began", "button:ended", "edge:began", "edge:ended"}));
-    EXPECT_EQ(taps, 0);
+    for (const PointF p : {PointF{240, -100}, PointF{505, 300}, PointF{505, 100}, PointF{-50, 160}}) h.tap(p.x, p.y);
+    EXPECT_EQ(log, (std::vector<std::string>{"button:began", "button:ended", "corner:began", "corner:ended",
+                                             "behind:began", "runtime", "behind:ended", "runtime", "runtime",
+                                             "runtime"}));
+    EXPECT_EQ(taps, 1);
 }
 
 // A tap on an object by name: as a finger, on its part inside the content area, and on
-// nothing when all of it stands in a margin; the keyboard's and the demo's presses reach
-// it wherever it stands.
+// its centre when all of it stands in a margin, which reaches a control but no piece of
+// the play field; the keyboard's and the demo's presses reach it wherever it stands.
 TEST_F(TouchTest, ATapOnAnObjectReachesItsPartInsideTheContentArea) {
     struct Case {
         const char* what;
         float x, y;
+        bool field;  // a piece of the play field
         Runtime::TapReach reach;
         bool reached;
     };
     const Case cases[] = {
-        {"centre inside", 240, 160, Runtime::TapReach::ContentArea, true},
-        {"centre beyond the left edge", -10, 160, Runtime::TapReach::ContentArea, true},
-        {"centre below the bottom", 240, 335, Runtime::TapReach::ContentArea, true},
-        {"all of it in the top margin", 240, -25, Runtime::TapReach::ContentArea, false},
-        {"all of it in the right margin, pressed by a key", 510, 160, Runtime::TapReach::Anywhere, true},
+        {"centre inside", 240, 160, true, Runtime::TapReach::ContentArea, true},
+        {"centre beyond the left edge", -10, 160, true, Runtime::TapReach::ContentArea, true},
+        {"centre below the bottom", 240, 335, true, Runtime::TapReach::ContentArea, true},
+        {"all of it in the top margin", 240, -25, true, Runtime::TapReach::ContentArea, false},
+        {"all of it in the right margin, pressed by a key", 510, 160, true, Runtime::TapReach::Anywhere, true},
+        {"a control all in the top margin", 240, -25, false, Runtime::TapReach::ContentArea, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
-        auto& r = target("r", c.x, c.y, 40, 40);  // reaches 20 points each way
+        auto& field = h.rt.stage().create<Group>();
+        field.onlyContentAreaTouches = c.field;
+        auto& r = target("r", c.x, c.y, 40, 40, true, &field);  // reaches 20 points each way
         h.rt.injectTap(r);
         if (c.reach == Runtime::TapReach::Anywhere) h.rt.injectTap(r, c.reach);
         EXPECT_EQ(log, c.reached ? (std::vector<std::string>{"r:began", "r:ended"}) : std::vector<std::string>{})
             << (c.reach == Runtime::TapReach::Anywhere ? "the first, as a finger, reaches nothing" : "");
-        r.removeSelf();
+        field.removeSelf();
     }
 }
 

@@ -203,10 +203,11 @@ class Page:
         p = self.js("return window.frothwell.pagePoint(arguments[0], arguments[1])", x, y)
         return p["x"], p["y"]
 
-    def click_at(self, x, y):
-        """A real mouse click at the page position (CSS pixels)."""
-        mouse = PointerInput(interaction.POINTER_MOUSE, "mouse")
-        actions = ActionBuilder(self.driver, mouse=mouse)
+    def click_at(self, x, y, kind=interaction.POINTER_MOUSE):
+        """A real click at the page position (CSS pixels): of the mouse, or of a finger
+        with `kind` interaction.POINTER_TOUCH."""
+        pointer = PointerInput(kind, kind)
+        actions = ActionBuilder(self.driver, mouse=pointer)
         actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
         actions.pointer_action.pointer_down()
         actions.pointer_action.pointer_up()
