@@ -79,7 +79,9 @@ std::string repairCategories(const engine::Files& files, engine::Json& record) {
         ++number;
         if (!category.is_object()) continue;
         std::string fields;
-        const auto repaired = [&fields](const char* field) { fields += (fields.empty() ? "" : ", ") + std::string(field); };
+        const auto repaired = [&fields](const char* field) {
+            fields += (fields.empty() ? "" : ", ") + std::string(field);
+        };
         if (repairList(category["levels"], firstLaunchLevels(), &engine::Json::is_boolean)) repaired("levels");
         if (repairList(category["scores"], firstLaunchScores(), &engine::Json::is_number)) repaired("scores");
         if (const auto words = category.find("words"); words != category.end() && !words->is_array()) {
@@ -89,9 +91,11 @@ std::string repairCategories(const engine::Files& files, engine::Json& record) {
                 category.erase(words);
             repaired("words");
         }
-        if (!fields.empty())
-            said += (said.empty() ? "" : "; ") + std::string("category ") + std::to_string(number) + " (" +
-                    textField(category, "id") + "): " + fields;
+        if (!fields.empty()) {
+            const std::string id = textField(category, "id");
+            said += (said.empty() ? "" : "; ") + std::string("category ") + std::to_string(number) +
+                    (id.empty() ? "" : " (" + id + ")") + ": " + fields;
+        }
     }
     return said;
 }

@@ -167,20 +167,34 @@ TEST_F(ProgressFile, CategoryFieldsOfTheWrongTypeOrLengthAreRepairedAndSaved) {
         Json repaired;  // as it is played and saved
         const char* said;
     } cases[] = {
-        {"levels a text, no scores", {{"id", "add"}, {"levels", "x"}}, {{"id", "add"}, {"levels", levels}, {"scores", scores}},
+        {"levels a text, no scores",
+         {{"id", "add"}, {"levels", "x"}},
+         {{"id", "add"}, {"levels", levels}, {"scores", scores}},
          "category 1 (add): levels, scores"},
         {"short and long lists keep their usable entries",
          {{"id", "add"}, {"levels", {true, true}}, {"scores", {40, "x", 2.5, nullptr, 0, 0, 0, 0, 0, 0, 90}}},
-         {{"id", "add"}, {"levels", twoOpen}, {"scores", scored}}, "category 1 (add): levels, scores"},
+         {{"id", "add"}, {"levels", twoOpen}, {"scores", scored}},
+         "category 1 (add): levels, scores"},
         {"entries of the wrong kind",
-         {{"id", "add"}, {"levels", {1, true, 0, 0, 0, 0, 0, 0, 0, 0}}, {"scores", scores}, {"words", Json::array()}},
-         {{"id", "add"}, {"levels", twoOpen}, {"scores", scores}, {"words", Json::array()}}, "category 1 (add): levels"},
+         {{"id", "add"},
+          {"levels", {1, true, 0, 0, 0, 0, 0, 0, 0, 0}},
+          {"scores", scores},
+          {"words", Json::array()}},
+         {{"id", "add"}, {"levels", twoOpen}, {"scores", scores}, {"words", Json::array()}},
+         "category 1 (add): levels"},
         {"words not a list take the list's items",
          {{"id", "add"}, {"name", "Sums"}, {"levels", levels}, {"scores", scored}, {"words", "x"}, {"missed", 3}},
-         {{"id", "add"}, {"name", "Sums"}, {"levels", levels}, {"scores", scored}, {"words", listedAdd}, {"missed", 3}},
+         {{"id", "add"},
+          {"name", "Sums"},
+          {"levels", levels},
+          {"scores", scored},
+          {"words", listedAdd},
+          {"missed", 3}},
          "category 1 (add): words"},
-        {"words of an id the list lacks are dropped", {{"id", "poly"}, {"levels", levels}, {"scores", scores}, {"words", {{"a", 1}}}},
-         {{"id", "poly"}, {"levels", levels}, {"scores", scores}}, "category 1 (poly): words"},
+        {"words of an id the list lacks are dropped",
+         {{"id", "poly"}, {"levels", levels}, {"scores", scores}, {"words", {{"a", 1}}}},
+         {{"id", "poly"}, {"levels", levels}, {"scores", scores}},
+         "category 1 (poly): words"},
     };
     for (const Case& c : cases) {
         Json stored = freshRecord();
@@ -197,7 +211,8 @@ TEST_F(ProgressFile, CategoryFieldsOfTheWrongTypeOrLengthAreRepairedAndSaved) {
         EXPECT_EQ(fileRecord(), repaired) << c.name << ": the repair is saved";
         ASSERT_THAT(console.lines(), SizeIs(1)) << c.name;
         EXPECT_THAT(console.lines()[0], HasSubstr(progressPath())) << c.name;
-        EXPECT_THAT(console.lines()[0], HasSubstr(std::string(c.said) + "; category 3 (sub): levels, scores")) << c.name;
+        EXPECT_THAT(console.lines()[0], HasSubstr(std::string(c.said) + "; category 3 (sub): levels, scores"))
+            << c.name;
         EXPECT_TRUE(levelUnlocked(gameData["categories"][0], 1)) << c.name;
 
         loadGameData(files);
