@@ -1,6 +1,7 @@
 // The JSON table reader: the depth check before parsing, decoding, and encoding back.
 // Text within the limits either fails to decode or decodes to a value whose encoding
-// decodes to the same value; text past the depth limit is never parsed.
+// decodes to the same value (the parser's own value, when it takes the text); text past
+// the depth limit is never parsed.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const engine::Json parsed = engine::Json::parse(text, nullptr, false);
-    FUZZ_CHECK(file.value.has_value() == !parsed.is_discarded());
+    // What the parser takes the reader takes the same; it also takes text that only
+    // numbers beyond the range of a double kept the parser from (they read as null).
+    if (!parsed.is_discarded()) FUZZ_CHECK(file.value && *file.value == parsed);
     if (!file.value) return 0;
-    FUZZ_CHECK(*file.value == parsed);
     const std::string encoded = engine::encode(*file.value);
     FUZZ_CHECK(!engine::nestsDeeperThan(encoded, engine::kMaxJsonNesting));
     const std::optional<engine::Json> again = engine::decode(encoded);

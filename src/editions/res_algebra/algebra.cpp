@@ -413,20 +413,31 @@ Equation generateSquareRootEquation(int level) {
     }
 }
 
+namespace {
+
+struct Generator {
+    std::string_view id;
+    Equation (*generate)(int level);
+};
+constexpr Generator kGenerators[] = {
+    {"add", generateAdditionEquation},       {"sub", generateSubtractionEquation},
+    {"mul", generateMultiplicationEquation}, {"div", generateDivisionEquation},
+    {"expo", generateExponentEquation},      {"root", generateSquareRootEquation},
+};
+
+}  // namespace
+
 Equation generateEquation(std::string_view categoryId, int level) {
-    struct Generator {
-        std::string_view id;
-        Equation (*generate)(int level);
-    };
-    static constexpr Generator kGenerators[] = {
-        {"add", generateAdditionEquation},       {"sub", generateSubtractionEquation},
-        {"mul", generateMultiplicationEquation}, {"div", generateDivisionEquation},
-        {"expo", generateExponentEquation},      {"root", generateSquareRootEquation},
-    };
     for (const Generator& g : kGenerators) {
         if (g.id == categoryId) return g.generate(level);
     }
     return {};
+}
+
+std::vector<std::string_view> categoryIds() {
+    std::vector<std::string_view> ids;
+    for (const Generator& g : kGenerators) ids.push_back(g.id);
+    return ids;
 }
 
 }  // namespace res_algebra

@@ -5,6 +5,7 @@
 // generators keep no state of their own.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/decimal.h"
 
@@ -20,6 +21,9 @@ struct Equation {
 // Picks the generator by category id, matched exactly ("add", "sub", "mul", "div",
 // "expo", "root"). Any other id, or a level outside 1..10, gives {"", 0}.
 Equation generateEquation(std::string_view categoryId, int level);
+
+// The category ids that have a generator, in the order above.
+std::vector<std::string_view> categoryIds();
 
 // One generator per operation; a level outside 1..10 gives {"", 0}.
 Equation generateAdditionEquation(int level);

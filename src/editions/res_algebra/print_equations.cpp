@@ -54,6 +54,12 @@ int printEquations(const std::vector<std::string>& args, std::ostream& out, std:
     if (positional.size() != 3) return fail(err, kUsage);
 
     const std::string_view category = positional[0];
+    const std::vector<std::string_view> ids = categoryIds();
+    if (std::find(ids.begin(), ids.end(), category) == ids.end()) {
+        std::string known;
+        for (const std::string_view id : ids) known += (known.empty() ? "" : ", ") + std::string(id);
+        return fail(err, "unknown category '" + std::string(category) + "'; the categories are " + known);
+    }
     const std::optional<int64_t> level = parseWhole<int64_t>(positional[1]);
     if (!level) {
         return fail(err, "LEVEL must be a whole number, not '" + std::string(positional[1]) + "'");

@@ -10,7 +10,8 @@ namespace res_algebra {
 
 // `args` are the words after --print-equations. With --seed N the random source is seeded
 // with N, so the same seed prints the same lines; without it, from the system's entropy.
-// Returns 0 on success; on bad arguments writes one "algebra-frothwell: ..." line to `err`
+// CATEGORY is one of the ids that have a generator ("add", "sub", ...; case counts).
+// Returns 0 on success; on bad arguments (an unknown category among them) writes one "algebra-frothwell: ..." line to `err`
 // and returns 2.
 int printEquations(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

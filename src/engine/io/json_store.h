@@ -28,14 +28,17 @@ inline constexpr int kMaxJsonNesting = 64;
 std::string encode(const Json& value);
 
 // The value in `text`, or nothing (and one console line naming `source`, when given,
-// and the reason) when it is not valid JSON.
+// and the reason) when it is not valid JSON. A number beyond the range of a double,
+// which the JSON parser would refuse the whole text for, reads as null (out of range
+// for any field that wants a number), with one console line; the rest is kept.
 std::optional<Json> decode(std::string_view text, std::string_view source = {});
 
 // True when the arrays and objects in `text` nest deeper than maxDepth (brackets
 // inside strings do not count).
 bool nestsDeeperThan(std::string_view text, int maxDepth);
 
-// A JSON file read under the limits above: the value, or nothing with `why` saying what
+// A JSON file read under the limits above (numbers beyond the range of a double read as
+// null, as by decode): the value, or nothing with `why` saying what
 // was wrong ("it is not a regular file", "nested more than 64 levels deep", "it is not
 // JSON", ...) and `file.status` telling a missing or unreadable file from a bad one.
 struct JsonFile {

@@ -153,6 +153,17 @@ engine::Json itemRecord(const engine::XmlElement& item, const std::string& categ
     return word;
 }
 
+// The item records of one category element of the list at relPath.
+engine::Json wordsOf(const engine::XmlElement& category, const std::string& id, const std::string& relPath) {
+    engine::Json words = engine::Json::array();
+    size_t itemNumber = 0;
+    for (const engine::XmlElement& item : category.children) {
+        engine::Json word = itemRecord(item, id, ++itemNumber, relPath);
+        if (!word.is_null()) words.push_back(std::move(word));
+    }
+    return words;
+}
+
 }  // namespace
 
 std::string decodeAttribute(std::string_view raw) {
@@ -207,13 +218,7 @@ void parseXmlForWords(engine::Files& files, const std::string& relPath) {
         ++number;
         const std::string id = decodedAttr(element, "id").value_or("");
         engine::Json category = {{"name", decodedAttr(element, "name").value_or("")}, {"id", id}};
-        engine::Json words = engine::Json::array();
-        size_t itemNumber = 0;
-        for (const engine::XmlElement& item : element.children) {
-            engine::Json word = itemRecord(item, id, ++itemNumber, relPath);
-            if (!word.is_null()) words.push_back(std::move(word));
-        }
-        category["words"] = std::move(words);
+        category["words"] = wordsOf(element, id, relPath);
         category["levels"] = levels.entryFor(number, defaultLevels);
         category["scores"] = scores.entryFor(number, defaultScores);
         categories.push_back(std::move(category));
@@ -223,6 +228,16 @@ void parseXmlForWords(engine::Files& files, const std::string& relPath) {
 }
 
 void parseXmlForWords(const std::string& relPath) { parseXmlForWords(platform().files, relPath); }
+
+std::optional<engine::Json> listedWords(const engine::Files& files, const std::string& relPath, std::string_view id) {
+    const std::optional<engine::XmlElement> root = engine::loadXml(files.resourcePath(relPath));
+    if (!root) return std::nullopt;
+    for (const engine::XmlElement& element : root->children) {
+        const std::string elementId = decodedAttr(element, "id").value_or("");
+        if (elementId == id) return wordsOf(element, elementId, relPath);
+    }
+    return std::nullopt;
+}
 
 void applyWordOverlay(engine::Files& files) {
     const std::string path = files.resourcePath(Resource_Folder + "/wordData_new.json");

@@ -6,6 +6,7 @@
 // runs at every start, right after loadGameData. A category list that is missing or
 // not well-formed leaves `categories` an empty list (the XML reader has said why on
 // the console), so the game still starts.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ namespace game {
 // speech; each is reported.
 void parseXmlForWords(const std::string& relPath);
 void parseXmlForWords(engine::Files& files, const std::string& relPath);
+
+// The items that parseXmlForWords gives the first category of the list at `relPath`
+// whose id is `id`; nothing when the list has no such category or cannot be read.
+std::optional<engine::Json> listedWords(const engine::Files& files, const std::string& relPath, std::string_view id);
 
 // Sets every category's `words` to the overlay's list under the category's id, taken as
 // it is; a category whose id the overlay lacks is left with no `words`. Nothing happens

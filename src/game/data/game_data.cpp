@@ -50,6 +50,67 @@ void startFresh(engine::Files& files, bool save = true) {
     if (save) saveGameData(files);
 }
 
+// `list` made a list of the first-launch list's length whose entries are all of its
+// kind (`ofKind`), keeping those that are and taking the first-launch value elsewhere.
+// False when it already was one.
+bool repairList(engine::Json& list, const engine::Json& defaults, bool (engine::Json::*ofKind)() const noexcept) {
+    bool repaired = !list.is_array() || list.size() != defaults.size();
+    engine::Json fixed = engine::Json::array();
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        const bool usable = list.is_array() && i < list.size() && (list[i].*ofKind)();
+        fixed.push_back(usable ? list[i] : defaults[i]);
+        repaired = repaired || !usable;
+    }
+    if (repaired) list = std::move(fixed);
+    return repaired;
+}
+
+// Gives every category of `record` (those that are objects) `levels` of ten booleans,
+// `scores` of ten numbers and `words` that are a list or absent, as the screens need
+// them to play: a field of another type or length is repaired from the category list's
+// defaults (the first-launch levels and scores, the list's items for the category's id,
+// or no items where the list has none). Everything else is kept. Says what was
+// repaired, as "category 1 (add): levels, scores; ...", or nothing.
+std::string repairCategories(const engine::Files& files, engine::Json& record) {
+    if (!isGoodRecord(record)) return {};
+    std::string said;
+    int number = 0;
+    for (engine::Json& category : record["categories"]) {
+        ++number;
+        if (!category.is_object()) continue;
+        std::string fields;
+        const auto repaired = [&fields](const char* field) {
+            fields += (fields.empty() ? "" : ", ") + std::string(field);
+        };
+        if (repairList(category["levels"], firstLaunchLevels(), &engine::Json::is_boolean)) repaired("levels");
+        if (repairList(category["scores"], firstLaunchScores(), &engine::Json::is_number)) repaired("scores");
+        if (const auto words = category.find("words"); words != category.end() && !words->is_array()) {
+            if (std::optional<engine::Json> listed = listedWords(files, categoryXml, textField(category, "id")))
+                *words = std::move(*listed);
+            else
+                category.erase(words);
+            repaired("words");
+        }
+        if (!fields.empty()) {
+            const std::string id = textField(category, "id");
+            said += (said.empty() ? "" : "; ") + std::string("category ") + std::to_string(number) +
+                    (id.empty() ? "" : " (" + id + ")") + ": " + fields;
+        }
+    }
+    return said;
+}
+
+// Puts the record read from `path` in place, repaired where a category's fields are of
+// the wrong type or length; true when something was repaired (and reported).
+bool useRecord(const engine::Files& files, const std::string& path, engine::Json record) {
+    gameData = std::move(record);
+    const std::string repaired = repairCategories(files, gameData);
+    if (repaired.empty()) return false;
+    core::print("WARNING: the progress file " + path +
+                " has fields of the wrong type or length, repaired from the category list's defaults: " + repaired);
+    return true;
+}
+
 // Entry n (from 1) of the list `field` of `category`, or null.
 const engine::Json* levelEntry(const engine::Json& category, const char* field, int n) {
     if (!category.is_object() || n < 1) return nullptr;
@@ -121,7 +182,7 @@ void loadGameData(engine::Files& files) {
     std::string why;
     bool unread = false;
     if (std::optional<engine::Json> record = readRecord(files, path, why, unread)) {
-        gameData = std::move(*record);
+        if (useRecord(files, path, std::move(*record))) saveGameData(files);
         return;
     }
     if (unread) {  // not shown to be damaged: leave it, and never save over it
@@ -153,7 +214,7 @@ void loadGameData(engine::Files& files) {
     // What is used is saved under the file's name at once, so that the next start finds
     // it; a damaged file that could not be moved aside is not overwritten here.
     if (fromBackup) {
-        gameData = std::move(*fromBackup);
+        useRecord(files, backup, std::move(*fromBackup));
         if (!aside.empty()) saveGameData(files);
     } else {
         startFresh(files, !aside.empty());

@@ -16,6 +16,14 @@
 // is never saved over it. Every file is read by engine::readRegularFile, so a FIFO, a
 // folder or a link to a device at the file's name counts as damaged, not as a file.
 //
+// A record read whole (from the file or the backup) is used as it is, but for the fields
+// the screens play on: in every category that is an object, `levels` that is not a list
+// of ten booleans, `scores` not a list of ten numbers, and `words` present but not a
+// list, are repaired from the category list's defaults (the entries of the right kind
+// kept in their places, the first-launch value in the others; the list's items for the
+// category's id, or none). One console line names what was repaired, and the repaired
+// record is saved at once.
+//
 // Saving refuses a record that loading would reject (not an object with a categories
 // list, or over the size or depth limit), with one console line; the file then keeps
 // its previous content.

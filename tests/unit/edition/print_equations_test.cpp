@@ -61,16 +61,21 @@ TEST(PrintEquations, WithoutSeedDrawsAFreshSeed) {
     EXPECT_NE(a.out, b.out);
 }
 
-TEST(PrintEquations, UnknownCategoryOrLevelPrintsEmptyEquations) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"poly", "1", "3"},
-                                                 {"Add", "1", "3"},
-                                                 {"add", "11", "3"},
-                                                 {"add", "0", "3"},
-                                                 {"add", "-4", "3"},
-                                                 {"add", "99999999999", "3"}}) {
-        const Result r = run(args);
-        EXPECT_EQ(r.status, 0) << args[0] << ' ' << args[1];
-        EXPECT_EQ(r.out, "\t0\n\t0\n\t0\n") << args[0] << ' ' << args[1];
+TEST(PrintEquations, UnknownCategoryIsRefusedNamingTheKnownIds) {
+    for (const char* id : {"poly", "Add", "", "add "}) {
+        const Result r = run({id, "1", "3", "--seed", "5"});
+        EXPECT_EQ(r.status, 2) << id;
+        EXPECT_EQ(r.out, "") << id;
+        EXPECT_EQ(r.err, "algebra-frothwell: unknown category '" + std::string(id) +
+                             "'; the categories are add, sub, mul, div, expo, root\n");
+    }
+}
+
+TEST(PrintEquations, LevelOutsideTheTenPrintsEmptyEquations) {
+    for (const char* level : {"11", "0", "-4", "99999999999"}) {
+        const Result r = run({"add", level, "3"});
+        EXPECT_EQ(r.status, 0) << level;
+        EXPECT_EQ(r.out, "\t0\n\t0\n\t0\n") << level;
     }
     EXPECT_EQ(run({"add", "1", "0"}).out, "");
 }
@@ -91,6 +96,7 @@ TEST(PrintEquations, BadArgumentsGiveOneMessageLineAndStatus2) {
         {"add", "1", "3", "--seed", "-1"},
         {"add", "1", "3", "--seed", "1", "--seed", "1"},
         {"add", "1", "3", "--count"},
+        {"poly", "1", "3"},
     };
     for (const std::vector<std::string>& args : bad) {
         const Result r = run(args);
@@ -125,6 +131,9 @@ TEST(PrintEquationsProgram, SeededRunsRepeatAndBadArgumentsExitWith2) {
     EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\t'), 5);
     EXPECT_EQ(runExe("--print-equations add 1").status, 2);
     EXPECT_EQ(runExe("--print-equations add x 3").status, 2);
+    const Result unknown = runExe("--print-equations poly 1 3");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndTheBackupOrAFreshRecordTakesItsPl
     };
     Json good = freshRecord();
     good["difficulty"] = "medium";
-    good["categories"].push_back({{"id", "add"}, {"levels", {true, true}}});
+    Json twoOpen = firstLaunchLevels();
+    twoOpen[1] = true;
+    good["categories"].push_back({{"id", "add"}, {"levels", twoOpen}, {"scores", firstLaunchScores()}});
 
     for (const bool withBackup : {true, false}) {
         for (const Case& c : cases) {
@@ -146,6 +148,98 @@ TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndTheBackupOrAFreshRecordTakesItsPl
             EXPECT_EQ(fileRecord(), gameData) << label << ": the record in use is saved";
         }
     }
+}
+
+TEST_F(ProgressFile, CategoryFieldsOfTheWrongTypeOrLengthAreRepairedAndSaved) {
+    const Json listedAdd = [this] {
+        loadGameData(files);  // a first launch: the list's own records
+        return gameData["categories"][0]["words"];
+    }();
+    const Json levels = firstLaunchLevels(), scores = firstLaunchScores();
+    Json twoOpen = levels;
+    twoOpen[1] = true;
+    Json scored = scores;
+    scored[0] = 40;
+    scored[2] = 2.5;
+    struct Case {
+        const char* name;
+        Json stored;    // the category as the file holds it
+        Json repaired;  // as it is played and saved
+        const char* said;
+    } cases[] = {
+        {"levels a text, no scores",
+         {{"id", "add"}, {"levels", "x"}},
+         {{"id", "add"}, {"levels", levels}, {"scores", scores}},
+         "category 1 (add): levels, scores"},
+        {"short and long lists keep their usable entries",
+         {{"id", "add"}, {"levels", {true, true}}, {"scores", {40, "x", 2.5, nullptr, 0, 0, 0, 0, 0, 0, 90}}},
+         {{"id", "add"}, {"levels", twoOpen}, {"scores", scored}},
+         "category 1 (add): levels, scores"},
+        {"entries of the wrong kind",
+         {{"id", "add"},
+          {"levels", {1, true, 0, 0, 0, 0, 0, 0, 0, 0}},
+          {"scores", scores},
+          {"words", Json::array()}},
+         {{"id", "add"}, {"levels", twoOpen}, {"scores", scores}, {"words", Json::array()}},
+         "category 1 (add): levels"},
+        {"words not a list take the list's items",
+         {{"id", "add"}, {"name", "Sums"}, {"levels", levels}, {"scores", scored}, {"words", "x"}, {"missed", 3}},
+         {{"id", "add"},
+          {"name", "Sums"},
+          {"levels", levels},
+          {"scores", scored},
+          {"words", listedAdd},
+          {"missed", 3}},
+         "category 1 (add): words"},
+        {"words of an id the list lacks are dropped",
+         {{"id", "poly"}, {"levels", levels}, {"scores", scores}, {"words", {{"a", 1}}}},
+         {{"id", "poly"}, {"levels", levels}, {"scores", scores}},
+         "category 1 (poly): words"},
+    };
+    for (const Case& c : cases) {
+        Json stored = freshRecord();
+        stored["difficulty"] = "hard";
+        stored["categories"] = {c.stored, "not a category", {{"id", "sub"}, {"levels", 5}}};
+        writeDoc(gameDataFileName(), engine::encode(stored));
+        Json repaired = stored;
+        repaired["categories"][0] = c.repaired;
+        repaired["categories"][2] = {{"id", "sub"}, {"levels", levels}, {"scores", scores}};
+
+        ConsoleCapture console;
+        loadGameData(files);
+        EXPECT_EQ(gameData, repaired) << c.name;
+        EXPECT_EQ(fileRecord(), repaired) << c.name << ": the repair is saved";
+        ASSERT_THAT(console.lines(), SizeIs(1)) << c.name;
+        EXPECT_THAT(console.lines()[0], HasSubstr(progressPath())) << c.name;
+        EXPECT_THAT(console.lines()[0], HasSubstr(std::string(c.said) + "; category 3 (sub): levels, scores"))
+            << c.name;
+        EXPECT_TRUE(levelUnlocked(gameData["categories"][0], 1)) << c.name;
+
+        loadGameData(files);
+        EXPECT_EQ(gameData, repaired) << c.name;
+        EXPECT_THAT(console.lines(), SizeIs(1)) << c.name << ": nothing more to repair";
+    }
+}
+
+TEST_F(ProgressFile, ANumberBeyondTheRangeOfADoubleKeepsTheRecord) {
+    Json stored = freshRecord();
+    Json scored = firstLaunchScores();
+    scored[0] = 80;
+    stored["categories"] = {{{"id", "add"}, {"levels", firstLaunchLevels()}, {"scores", scored}}};
+    stored["comfort"] = {{"music", 25}, {"voice", 50}};
+    std::string text = engine::encode(stored);
+    text.replace(text.find("25"), 2, "1e400");
+    text.replace(text.find("80"), 2, "-1" + std::string(400, '0'));
+    writeDoc(gameDataFileName(), text);
+
+    ConsoleCapture console;
+    loadGameData(files);
+    EXPECT_FALSE(fs::exists(progressPath() + ".corrupt-1"));
+    EXPECT_EQ(gameData["comfort"], Json({{"music", nullptr}, {"voice", 50}}));
+    EXPECT_EQ(gameData["categories"][0]["scores"], firstLaunchScores());
+    ASSERT_THAT(console.lines(), SizeIs(2));
+    EXPECT_THAT(console.lines()[0], HasSubstr("holds 2 numbers beyond the range of a double"));
+    EXPECT_THAT(console.lines()[1], HasSubstr("category 1 (add): scores"));
 }
 
 TEST_F(ProgressFile, ADamagedBackupGivesAFreshRecordAndEarlierSetAsideFilesAreNeverReplaced) {
