@@ -88,6 +88,20 @@ def options_by_keys(exe):
     check(run.dumps["left"]["scene"] == "Settings", "Enter on back leaves")
 
 
+def choices_do_nothing_once_back_is_tapped(exe):
+    # The page fades out for 200 ms after Back: a tap or an Enter in that time chooses
+    # nothing; the next showing takes choices again.
+    game = Game(exe)
+    run = game.run(COMFORT + ["key right", "tap back", "wait 50", "key return", "wait 100", "tap music_0",
+                              "tap pace_relaxed", "wait 600", "dump settings", "tap comfort", "wait 600",
+                              "tap read_aloud", "dump again", "quit"])
+    settings, again = run.dumps["settings"], run.dumps["again"]
+    check(settings["scene"] == "Settings" and "comfort" not in settings["gameData"],
+          f"nothing chosen during the fade: {settings['gameData'].get('comfort')}")
+    check(again["scene"] == "comfort" and again["screen"]["readAloud"] and game.progress()["comfort"]["readAloud"]
+          and game.progress()["comfort"]["music"] == 100, f"the next showing takes choices: {again['screen']}")
+
+
 def records_without_comfort_or_with_damaged_values(exe):
     game = Game(exe)
     plain = record()
@@ -319,7 +333,8 @@ def large_high_contrast_text(exe):
 
 if __name__ == "__main__":
     main([(f.__name__, f) for f in [
-        options_by_taps_saved_and_back_after_restart, options_by_keys, records_without_comfort_or_with_damaged_values,
+        options_by_taps_saved_and_back_after_restart, options_by_keys, choices_do_nothing_once_back_is_tapped,
+        records_without_comfort_or_with_damaged_values,
         relaxed_pace_lengthens_rise_and_start_and_marks_best, read_aloud_speaks_the_selection,
         effects_volume_reaches_the_pops, calm_motion_stills_the_home_screen_and_shortens_swipes,
         large_high_contrast_text]])

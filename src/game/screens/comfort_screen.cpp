@@ -82,6 +82,7 @@ void ComfortScreen::addChoice(const std::string& name, const std::string& text, 
     o.fitWidth = w - 10;
     o.labelColor = toColor(primaryTextColor);
     o.onRelease = [this, choose] {
+        if (leaving_) return;  // the page is fading out after Back: it takes no more choices
         ComfortOptions next = comfort;
         choose(next);
         chooseComfort(next);
