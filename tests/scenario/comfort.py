@@ -149,8 +149,15 @@ def relaxed_pace_lengthens_rise_and_start_and_marks_best(exe):
     check(screen(d)["popup"] == "win", f"the level is won {screen(d)['popup']} {screen(d)['lives']} {screen(d)['waveNo']}")
     cat = d["gameData"]["categories"][0]
     check(cat["scores"][0] > 0 and cat["comfort"]["relaxedBest"][0] is True, f"the best is marked {cat.get('comfort')}")
-    live.send("tap popup_middle", "wait 600", "tap back", "wait 600", "tap back", "wait 1200", "tap stat",
-              "wait 1200")
+    tortoise, marker = obj(d, "popup_tortoise"), obj(d, "popup_high_score")
+    check(tortoise["effectiveAlpha"] == 1 and marker["effectiveAlpha"] == 1 and abs(tortoise["y"] - marker["y"]) < 2
+          and 0 <= (tortoise["x"] - tortoise["width"] / 2) - (marker["x"] + marker["width"] / 2) <= 6,
+          f"the popup's tortoise beside its High Score: {tortoise} {marker}")
+    live.send("tap popup_middle", "wait 600")
+    d = live.dump()
+    check(d["scene"] == "levels" and objects(d, "tortoise1") and objects(d, "star1_1"),
+          "the level chooser's tortoise beside level 1's stars")
+    live.send("tap back", "wait 600", "tap back", "wait 1200", "tap stat", "wait 1200")
     d = live.dump()
     check(d["scene"] == "stat" and objects(d, "stats_row1_tortoise1") and not objects(d, "stats_row1_tortoise2"),
           "a tortoise beside the best of level 1 only")
