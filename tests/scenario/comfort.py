@@ -77,14 +77,19 @@ def options_by_keys(exe):
     check(first["scene"] == "comfort" and ring["visible"], "the ring shows on the page")
     near = lambda a, b: abs(a["x"] - b["x"]) < 1 and abs(a["y"] - b["y"]) < 1  # noqa: E731
     check(near(ring, obj(first, "read_aloud")), f"the first arrow shows the first control {ring}")
+    check(first["screen"].get("focus") == "read_aloud", f"the dump names the control in focus {first['screen']}")
     check(moved["screen"]["readAloud"], "Enter takes the control in the ring")
     # The arrow moved the ring to another control: Enter chooses that one.
     ring = obj(moved, "focus_ring")
     under = [o["name"] for o in moved["objects"] if o["name"] + "_on" in {p["name"] for p in moved["objects"]}
              and near(o, ring) and o["name"] != "read_aloud"]
-    check(len(under) == 1 and obj(chosen, under[0] + "_on")["alpha"] == 1, f"the ring moved to {under}")
-    check(chosen["screen"] != moved["screen"] and chosen["screen"] == chosen["gameData"]["comfort"], "and saved")
-    check(near(obj(run.dumps["corner"], "focus_ring"), obj(run.dumps["corner"], "back")), "the ring reaches back")
+    check(len(under) == 1 and obj(chosen, under[0] + "_on")["alpha"] == 1 and moved["screen"]["focus"] == under[0],
+          f"the ring moved to {under}")
+    choices = lambda d: {k: v for k, v in d["screen"].items() if k != "focus"}  # noqa: E731
+    check(choices(chosen) != choices(moved) and choices(chosen) == chosen["gameData"]["comfort"], "and saved")
+    corner = run.dumps["corner"]
+    check(near(obj(corner, "focus_ring"), obj(corner, "back")) and corner["screen"]["focus"] == "back",
+          "the ring reaches back")
     check(run.dumps["left"]["scene"] == "Settings", "Enter on back leaves")
 
 

@@ -165,7 +165,10 @@ void ComfortScreen::show(engine::Phase phase) {
     gAnalytics::track("Comfort");
 }
 
-void ComfortScreen::dumpState(nlohmann::json& out) const { out = comfortJson(comfort); }
+void ComfortScreen::dumpState(nlohmann::json& out) const {
+    out = comfortJson(comfort);
+    keyFocus::dumpFocus(out);
+}
 
 std::vector<engine::DisplayObject*> ComfortScreen::focusTargets() {
     std::vector<engine::DisplayObject*> out;
