@@ -78,15 +78,34 @@ def options_by_keys(exe):
     check(first["scene"] == "comfort" and ring["visible"], "the ring shows on the page")
     near = lambda a, b: abs(a["x"] - b["x"]) < 1 and abs(a["y"] - b["y"]) < 1  # noqa: E731
     check(near(ring, obj(first, "read_aloud")), f"the first arrow shows the first control {ring}")
+    check(first["screen"].get("focus") == "read_aloud", f"the dump names the control in focus {first['screen']}")
     check(moved["screen"]["readAloud"], "Enter takes the control in the ring")
     # The arrow moved the ring to another control: Enter chooses that one.
     ring = obj(moved, "focus_ring")
     under = [o["name"] for o in moved["objects"] if o["name"] + "_on" in {p["name"] for p in moved["objects"]}
              and near(o, ring) and o["name"] != "read_aloud"]
-    check(len(under) == 1 and obj(chosen, under[0] + "_on")["alpha"] == 1, f"the ring moved to {under}")
-    check(chosen["screen"] != moved["screen"] and chosen["screen"] == chosen["gameData"]["comfort"], "and saved")
-    check(near(obj(run.dumps["corner"], "focus_ring"), obj(run.dumps["corner"], "back")), "the ring reaches back")
+    check(len(under) == 1 and obj(chosen, under[0] + "_on")["alpha"] == 1 and moved["screen"]["focus"] == under[0],
+          f"the ring moved to {under}")
+    choices = lambda d: {k: v for k, v in d["screen"].items() if k != "focus"}  # noqa: E731
+    check(choices(chosen) != choices(moved) and choices(chosen) == chosen["gameData"]["comfort"], "and saved")
+    corner = run.dumps["corner"]
+    check(near(obj(corner, "focus_ring"), obj(corner, "back")) and corner["screen"]["focus"] == "back",
+          "the ring reaches back")
     check(run.dumps["left"]["scene"] == "Settings", "Enter on back leaves")
+
+
+def choices_do_nothing_once_back_is_tapped(exe):
+    # The page fades out for 200 ms after Back: a tap or an Enter in that time chooses
+    # nothing; the next showing takes choices again.
+    game = Game(exe)
+    run = game.run(COMFORT + ["key right", "tap back", "wait 50", "key return", "wait 100", "tap music_0",
+                              "tap pace_relaxed", "wait 600", "dump settings", "tap comfort", "wait 600",
+                              "tap read_aloud", "dump again", "quit"])
+    settings, again = run.dumps["settings"], run.dumps["again"]
+    check(settings["scene"] == "Settings" and "comfort" not in settings["gameData"],
+          f"nothing chosen during the fade: {settings['gameData'].get('comfort')}")
+    check(again["scene"] == "comfort" and again["screen"]["readAloud"] and game.progress()["comfort"]["readAloud"]
+          and game.progress()["comfort"]["music"] == 100, f"the next showing takes choices: {again['screen']}")
 
 
 def records_without_comfort_or_with_damaged_values(exe):
@@ -136,8 +155,15 @@ def relaxed_pace_lengthens_rise_and_start_and_marks_best(exe):
     check(screen(d)["popup"] == "win", f"the level is won {screen(d)['popup']} {screen(d)['lives']} {screen(d)['waveNo']}")
     cat = d["gameData"]["categories"][0]
     check(cat["scores"][0] > 0 and cat["comfort"]["relaxedBest"][0] is True, f"the best is marked {cat.get('comfort')}")
-    live.send("tap popup_middle", "wait 600", "tap back", "wait 600", "tap back", "wait 1200", "tap stat",
-              "wait 1200")
+    tortoise, marker = obj(d, "popup_tortoise"), obj(d, "popup_high_score")
+    check(tortoise["effectiveAlpha"] == 1 and marker["effectiveAlpha"] == 1 and abs(tortoise["y"] - marker["y"]) < 2
+          and 0 <= (tortoise["x"] - tortoise["width"] / 2) - (marker["x"] + marker["width"] / 2) <= 6,
+          f"the popup's tortoise beside its High Score: {tortoise} {marker}")
+    live.send("tap popup_middle", "wait 600")
+    d = live.dump()
+    check(d["scene"] == "levels" and objects(d, "tortoise1") and objects(d, "star1_1"),
+          "the level chooser's tortoise beside level 1's stars")
+    live.send("tap back", "wait 600", "tap back", "wait 1200", "tap stat", "wait 1200")
     d = live.dump()
     check(d["scene"] == "stat" and objects(d, "stats_row1_tortoise1") and not objects(d, "stats_row1_tortoise2"),
           "a tortoise beside the best of level 1 only")
@@ -336,7 +362,8 @@ def large_high_contrast_text(exe):
 
 if __name__ == "__main__":
     main([(f.__name__, f) for f in [
-        options_by_taps_saved_and_back_after_restart, options_by_keys, records_without_comfort_or_with_damaged_values,
+        options_by_taps_saved_and_back_after_restart, options_by_keys, choices_do_nothing_once_back_is_tapped,
+        records_without_comfort_or_with_damaged_values,
         relaxed_pace_lengthens_rise_and_start_and_marks_best, relaxed_pace_spaces_a_wave_as_the_normal_one,
         read_aloud_speaks_the_selection,
         effects_volume_reaches_the_pops, calm_motion_stills_the_home_screen_and_shortens_swipes,

@@ -5,6 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from comfort import DEFAULTS, luminance, pixels, record  # noqa: E402
 from live import Live, screen  # noqa: E402
 from scenario import Game, check, main, obj  # noqa: E402
 
@@ -215,6 +216,59 @@ def choosers_by_keys(exe):
     live.close()
 
 
+def ring_contrast(shot, bare, ring, scale=2):
+    """How well the focus ring stands out from what it is drawn over: on each of the ring's
+    four sides, along the line through the side's middle, the greatest contrast ratio
+    between a pixel of `shot` and the same pixel of `bare` (the same screen with the ring
+    elsewhere); the least of the four sides."""
+    w, _, a = shot
+    b = bare[2]
+    sides = []
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        edge_x, edge_y = ring["x"] + dx * ring["width"] / 2, ring["y"] + dy * ring["height"] / 2
+        best = 1.0
+        for step in range(-5 * scale, 3 * scale + 1):  # from 5 points inside the ring's box to 3 outside
+            x, y = int((edge_x + dx * step / scale) * scale), int((edge_y + dy * step / scale) * scale)
+            i = 3 * (y * w + x)
+            la, lb = luminance(a[i:i + 3]), luminance(b[i:i + 3])
+            best = max(best, (max(la, lb) + 0.05) / (min(la, lb) + 0.05))
+        sides.append(best)
+    return min(sides)
+
+
+def the_ring_stands_out_from_what_it_is_drawn_over(exe):
+    # Calm motion keeps the menu bubbles still, so that two screenshots differ only where
+    # the ring stands. On the comfort page the ring goes over the sky and the gold ring of
+    # a choice in force (a pill, then a round volume); on the pause popup over the sky and
+    # the cloud.
+    game = Game(exe)
+    game.write_progress(record({**DEFAULTS, "calmMotion": True}, guide={"done": True}))
+    live = Live(exe, game.docs)
+    spots = []
+
+    def shoot(keys, target):
+        live.send(*[f"key {k}" for k in keys], "wait 50")
+        d = live.dump()
+        ring, o = obj(d, "focus_ring"), obj(d, target)
+        check(ring["visible"] and abs(ring["x"] - o["x"]) < 1 and abs(ring["y"] - o["y"]) < 1,
+              f"the ring stands round {target}: {ring}")
+        shot = os.path.join(game.work, f"ring-{target}.png")
+        live.send(f"screenshot {shot}")
+        spots.append((target, ring, shot))
+
+    live.send("wait 2700", "tap settings", "wait 1000", "tap comfort", "wait 600")
+    shoot(["right", "down", "left"], "pace_normal")
+    shoot(["down", "right", "right", "right", "right"], "music_100")
+    live.send("tap back", "wait 600", "tap easy", "wait 1000", "level add 1", "wait 1200", "key p", "wait 1100")
+    shoot(["left"], "popup_left")
+    shoot(["right", "right"], "popup_right")
+    live.close()
+    # Each shot's bare screen is its neighbour's, whose ring stands far away.
+    shots = [pixels(shot) for _, _, shot in spots]
+    for (target, ring, _), shot, bare in zip(spots, shots, [shots[1], shots[0], shots[3], shots[2]]):
+        ratio = ring_contrast(shot, bare, ring)
+        check(ratio >= 3, f"the ring round {target} stands at {ratio:.2f}:1 against what it covers")
+
 def simulator_digits(exe):
     live = Live(exe, Game(exe).docs, "--simulator")
     live.wait(2700)
@@ -233,4 +287,5 @@ def simulator_digits(exe):
 if __name__ == "__main__":
     main([("level 3 by keys", level3_by_keys), ("level 6 by arrows", level6_by_arrows),
           ("P pauses and resumes", p_pauses_and_resumes), ("choosers by keys", choosers_by_keys),
+          ("the ring stands out from what it is drawn over", the_ring_stands_out_from_what_it_is_drawn_over),
           ("simulator digits", simulator_digits)])

@@ -59,6 +59,27 @@ def stars_at_the_thresholds_edges(exe):
     check(stars(sub) == sorted(f"star{n}_1" for n in range(1, 11)), f"sub: {stars(sub)}")
 
 
+def a_relaxed_best_carries_its_tortoise_beside_the_stars(exe):
+    # Levels 1 and 3 hold bests set at the relaxed pace; level 2's mark is off, level 4's
+    # is on but the level has no score, and the other category has a list that is no list.
+    add = {**category("add", [1900, 1200, 300]), "comfort": {"relaxedBest": [True, False, True, True]}}
+    game = Game(exe)
+    game.write_progress(record([add, {**category("sub", [300]), "comfort": {"relaxedBest": "x"}}] +
+                               [category(c) for c in IDS[2:]]))
+    run = game.run([*LEVELS, "dump add", "tap back", "wait 1300", "tap category2", "wait 700", "dump sub", "quit"])
+    d = run.dumps["add"]
+    tortoises = sorted(o["name"] for o in d["objects"] if re.fullmatch(r"tortoise\d+", o["name"]))
+    check(tortoises == ["tortoise1", "tortoise3"], f"tortoises {tortoises}")
+    for n, k in [(1, 3), (3, 1)]:
+        t, last, level = obj(d, f"tortoise{n}"), obj(d, f"star{n}_{k}"), obj(d, f"level{n}")
+        check(t["effectiveAlpha"] == 1 and abs(t["y"] - last["y"]) < 1, f"level {n}'s tortoise in the stars' row")
+        gap = (t["x"] - t["width"] / 2) - (last["x"] + last["width"] / 2)
+        check(0 <= gap <= 4 and t["x"] + t["width"] / 2 < level["x"] + 48,
+              f"level {n}'s tortoise right of its last star, within its column: gap {gap}")
+    check(not [o for o in run.dumps["sub"]["objects"] if o["name"].startswith("tortoise")],
+          "another category's showing has its own marks only")
+
+
 def a_win_shows_at_the_next_visit(exe):
     game = Game(exe)
     live = Live(exe, game.docs)
@@ -84,6 +105,8 @@ def a_win_shows_at_the_next_visit(exe):
     check(stars(before) == [], f"a fresh record has no stars: {stars(before)}")
     check(won["screen"]["levelScore"] == 1000, f"20 bubbles at 10 points, times five lives: {won['screen']}")
     check(after["scene"] == "levels" and stars(after) == ["star1_1"], f"one star for 1000 of 2000: {stars(after)}")
+    check(obj(won, "popup_tortoise")["effectiveAlpha"] == 0 and not objects(after, "tortoise1"),
+          "a best set at the normal pace has no tortoise")
     check(progress(chooser)[:2] == ["1/10", "0/10"], f"progress {progress(chooser)}")
 
 
@@ -132,6 +155,7 @@ def settings_mark_waits_for_the_difficulty_step(exe):
 
 main([
     ("stars at the thresholds' edges", stars_at_the_thresholds_edges),
+    ("a relaxed best carries its tortoise beside the stars", a_relaxed_best_carries_its_tortoise_beside_the_stars),
     ("a win shows at the next visit", a_win_shows_at_the_next_visit),
     ("the Settings mark follows the difficulty in force", settings_mark_follows_the_difficulty_in_force),
     ("the Settings mark waits for the difficulty step", settings_mark_waits_for_the_difficulty_step),

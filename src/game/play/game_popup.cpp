@@ -20,6 +20,7 @@ constexpr float kCloudY = 138;
 constexpr float kButtonW = 100, kButtonH = 56;  // bubble_win.png
 constexpr float kButtonY = 276;
 constexpr float kButtonDx = 120;  // left and right buttons from the centre
+constexpr float kTortoiseW = 18, kTortoiseGap = 5;  // beside the "High Score" marker
 
 struct BalloonPlace {
     const char* file;
@@ -87,6 +88,9 @@ void GamePopup::build(engine::Group& parent) {
     marker.x = cx, marker.y = kCloudY - 22;
     marker.alpha = 0;
     highScore_ = marker;
+    auto& tortoise = addTortoise(g, "popup_tortoise", kTortoiseW, cx, marker.y);
+    tortoise.alpha = 0;
+    tortoise_ = tortoise;
     // The message wraps at two thirds of the popup's width.
     auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kCloudW * 2 / 3,
                                            engine::TextAlign::Center);
@@ -137,6 +141,10 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     if (auto* t = highScore_.get()) {
         t->setText(lang->getString("high_score"));
         t->alpha = content.highScore ? 1.f : 0.f;
+        if (auto* mark = tortoise_.get()) {
+            mark->x = t->x + t->width() * t->xScale / 2 + kTortoiseGap + kTortoiseW / 2;
+            mark->alpha = content.highScore && content.relaxedBest ? 1.f : 0.f;
+        }
     }
     for (auto& b : balloons_)
         if (auto* img = b.get()) img->alpha = content.balloons ? 1.f : 0.f;

@@ -1,6 +1,7 @@
 #pragma once
 // The play screen's popup: the edition's cloud with a score line, an optional "High
-// Score" marker, a message, two or three bubble buttons below the cloud and, for a won
+// Score" marker (with a small tortoise beside it for a best set at the relaxed pace), a
+// message, two or three bubble buttons below the cloud and, for a won
 // level, three balloons around it. Built once with the screen and reused for every kind;
 // the screen says what each kind shows and does.
 #include <functional>
@@ -24,6 +25,7 @@ struct PopupButton {
 struct PopupContent {
     std::string title, message;
     bool highScore = false;
+    bool relaxedBest = false;  // the new best was set at the relaxed pace
     bool balloons = false;
     PopupButton left, right;
     std::optional<PopupButton> middle;
@@ -56,6 +58,7 @@ private:
 
     engine::Handle<engine::Group> group_;
     engine::Handle<engine::Text> title_, message_, highScore_;
+    engine::Handle<engine::Image> tortoise_;  // right of the marker
     engine::Handle<engine::PushButton> left_, right_, middle_;
     engine::Handle<engine::Text> leftLabel_, rightLabel_, middleLabel_;
     // Large high-contrast text: every text of the popup stands on a light plate.

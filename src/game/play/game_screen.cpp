@@ -689,6 +689,7 @@ void GameScreen::showPopup(const std::string& kind) {
         if (category && category->is_object() && levelScore(*category, level_) < levelScore_) {
             setLevelScore(*category, level_, levelScore_);
             content.highScore = true;
+            content.relaxedBest = comfort.relaxedPace;
             // Marked when set at the relaxed pace; a mark a category has never had is not
             // written for a best set at the normal pace.
             if (comfort.relaxedPace || relaxedBest(*category, level_)) setRelaxedBest(*category, level_, comfort.relaxedPace);

@@ -85,6 +85,7 @@ void ComfortScreen::addChoice(const std::string& name, const std::string& text, 
     o.fitWidth = w - 10;
     o.labelColor = toColor(primaryTextColor);
     o.onRelease = [this, choose] {
+        if (leaving_) return;  // the page is fading out after Back: it takes no more choices
         ComfortOptions next = comfort;
         choose(next);
         chooseComfort(next);
@@ -173,7 +174,10 @@ void ComfortScreen::show(engine::Phase phase) {
     gAnalytics::track("Comfort");
 }
 
-void ComfortScreen::dumpState(nlohmann::json& out) const { out = comfortJson(comfort); }
+void ComfortScreen::dumpState(nlohmann::json& out) const {
+    out = comfortJson(comfort);
+    keyFocus::dumpFocus(out);
+}
 
 std::vector<engine::DisplayObject*> ComfortScreen::focusTargets() {
     std::vector<engine::DisplayObject*> out;

@@ -20,7 +20,8 @@ class ComfortScreen : public engine::Scene, public KeyboardScreen {
 public:
     void create() override;
     void show(engine::Phase phase) override;
-    // The choices as the record stores them under `comfort`.
+    // The choices as the record stores them under `comfort`; `focus` once a key has been
+    // pressed.
     void dumpState(nlohmann::json& out) const override;
     std::vector<engine::DisplayObject*> focusTargets() override;
 

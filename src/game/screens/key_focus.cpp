@@ -15,6 +15,9 @@ namespace game::keyFocus {
 namespace {
 
 constexpr float kPad = 4;         // the ring stands this far outside the object
+// The ring's line: a deep blue, well over 3:1 against the light sky, the popup's cloud and
+// the gold ring of a choice in force; its white edge carries it over anything dark.
+constexpr engine::Color kRingLine{0.06f, 0.09f, 0.28f, 1};
 
 struct State {
     engine::Runtime* rt = nullptr;
@@ -71,13 +74,13 @@ void buildRing(engine::Runtime& rt) {
     auto& ring = rt.stage().create<engine::Group>();
     ring.name = "focus_ring";
     ring.isVisible = false;
-    // A white halo under an orange line: it reads on the light sky, on the
-    // bubbles and on the popup's cloud alike.
+    // A dark line inside a white one: whatever lies under the ring, light or dark, one of
+    // the two stands out from it by more than 3:1.
     auto& outer = ring.create<engine::Rect>(10, 10, engine::Color{1, 1, 1, 0});
     outer.stroke = {1, 1, 1, 1};
     outer.strokeWidth = 4;
     auto& inner = ring.create<engine::Rect>(10, 10, engine::Color{1, 1, 1, 0});
-    inner.stroke = focusColor();
+    inner.stroke = kRingLine;
     inner.strokeWidth = 2.5f;
     s.ring = ring, s.outer = outer, s.inner = inner;
 }

@@ -11,8 +11,9 @@
 // on the play screen the digits go to the answer entry and not to the developer keys.
 //
 // The ring (`focus_ring`) lies above every screen, follows the object in focus as it
-// moves, and is drawn with vector outlines at the window's pixel scale. Nothing of it
-// shows before the first key press: a touch-only player never sees it.
+// moves, and is drawn with vector outlines at the window's pixel scale: a dark line inside
+// a white one, so that one of the two stands out from whatever lies under them. Nothing of
+// it shows before the first key press: a touch-only player never sees it.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -74,7 +75,7 @@ std::string focusedName();
 // that the dump of a touch-only run is as it was.
 void dumpFocus(nlohmann::json& out);
 
-// The warm orange of the ring's line and of the answer entry's frame.
+// The warm orange of the answer entry's frame.
 engine::Color focusColor();
 
 // Key names the SDL backend gives for the same key on the main block and the keypad.

@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween.h"
 #include "engine/runtime.h"
+#include "game/data/comfort_options.h"
 #include "game/data/game_data.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
@@ -29,6 +30,7 @@ constexpr float kLockDy = -16;
 // next row.
 constexpr float kStarSize = 12, kStarStep = 13;
 constexpr float kStarsDy = 33;
+constexpr float kTortoiseW = 15, kTortoiseGap = 2;  // right of the stars of a best set at the relaxed pace
 constexpr float kCornerSize = 44;  // back and glossary buttons
 constexpr float kCornerGap = 15;
 
@@ -108,10 +110,10 @@ void LevelScreen::refreshPadlocks() {
     }
 }
 
-void LevelScreen::refreshStars() {
-    for (auto& star : stars_)
-        if (auto* s = star.get()) s->removeSelf();
-    stars_.clear();
+void LevelScreen::refreshMarks() {
+    for (auto& mark : marks_)
+        if (auto* m = mark.get()) m->removeSelf();
+    marks_.clear();
     const engine::Json* category = currentCategory();
     if (!category) return;
     auto& gfx = platform().runtime.graphics();
@@ -122,7 +124,12 @@ void LevelScreen::refreshStars() {
             star.name = "star" + std::to_string(n) + "_" + std::to_string(m);
             star.x = bubbleX(n) + kStarStep * (static_cast<float>(m) - static_cast<float>(count + 1) / 2);
             star.y = bubbleY(n) + kStarsDy;
-            stars_.emplace_back(star);
+            marks_.emplace_back(star);
+        }
+        if (count > 0 && relaxedBest(*category, n)) {
+            const float right = bubbleX(n) + kStarStep * static_cast<float>(count - 1) / 2 + kStarSize / 2;
+            marks_.emplace_back(addTortoise(view(), "tortoise" + std::to_string(n), kTortoiseW,
+                                            right + kTortoiseGap + kTortoiseW / 2, bubbleY(n) + kStarsDy));
         }
     }
 }
@@ -170,7 +177,7 @@ void LevelScreen::show(engine::Phase phase) {
     showButtons(true);
     gAnalytics::track("levels");
     refreshPadlocks();
-    refreshStars();
+    refreshMarks();
 }
 
 void LevelScreen::hide(engine::Phase phase) {

@@ -79,6 +79,14 @@ engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap)
     return back;
 }
 
+engine::Image& addTortoise(engine::Group& parent, const std::string& name, float width, float x, float y) {
+    auto& mark = parent.create<engine::Image>(platform().runtime.graphics(), imagePath("tortoise.png"), width,
+                                              width * 2 / 3);
+    mark.name = name;
+    mark.x = x, mark.y = y;
+    return mark;
+}
+
 engine::Text& addText(engine::Group& parent, const std::string& name, const std::string& text, float size,
                       const ColorTriple& color, float x, float y) {
     auto& t = parent.create<engine::Text>(platform().runtime.graphics(), text, fontName, size);

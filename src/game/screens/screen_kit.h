@@ -63,6 +63,10 @@ void fadeOutThenGo(engine::Group& view, int64_t ms, const std::string& scene, in
 inline constexpr float kBackButtonSize = 44;
 engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap);
 
+// The small tortoise (tortoise.png, three wide to two tall) that marks a best score set at
+// the relaxed pace, `width` points wide, named `name`, centred on (x, y) in `parent`.
+engine::Image& addTortoise(engine::Group& parent, const std::string& name, float width, float x, float y);
+
 // A text of the edition's font in `color`, named `name`, centred on (x, y).
 engine::Text& addText(engine::Group& parent, const std::string& name, const std::string& text, float size,
                       const ColorTriple& color, float x, float y);

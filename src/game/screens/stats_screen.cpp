@@ -20,7 +20,7 @@
 namespace game {
 namespace {
 
-constexpr float kTortoiseW = 12, kTortoiseH = 8;  // beside a best set at the relaxed pace
+constexpr float kTortoiseW = 12;  // beside a best set at the relaxed pace
 
 constexpr float kTitleY = 30, kTitleSize = 30;
 constexpr float kColumnsY = 68, kColumnSize = 15;
@@ -163,13 +163,9 @@ void StatsScreen::buildRows() {
                                  kCellSize, score != 0 ? primaryTextColor : kNoScoreGreen, columnX(level), mid);
             if (score != 0) addOutline(cell);
             fitWidth(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
-            if (score != 0 && relaxedBest(category, level)) {  // set at the relaxed pace
-                auto& mark = row.create<engine::Image>(platform().runtime.graphics(), imagePath("tortoise.png"),
-                                                       kTortoiseW, kTortoiseH);
-                mark.name = prefix + "_tortoise" + std::to_string(level);
-                mark.x = columnX(level) + kColumnStep / 2 - kTortoiseW / 2;
-                mark.y = kRowHeight - kTortoiseH / 2;
-            }
+            if (score != 0 && relaxedBest(category, level))  // set at the relaxed pace
+                addTortoise(row, prefix + "_tortoise" + std::to_string(level), kTortoiseW,
+                            columnX(level) + kColumnStep / 2 - kTortoiseW / 2, kRowHeight - kTortoiseW / 3);
         }
         rows_.emplace_back(row);
     }
