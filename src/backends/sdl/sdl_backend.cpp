@@ -208,9 +208,11 @@ private:
     // take the next press on the window for no change and drop it, and the first click
     // after coming back would reach the game as a lone release. Coming back, the game has
     // no press (going away ended it), so a left button that SDL still holds is let go in
-    // SDL, before the X events that follow.
+    // SDL, before the X events that follow; unless SDL holds it for a press that has come
+    // with the window's return and waits in the queue.
     void releaseStalePress() {
         if (events_.mousePressed() || !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
+        if (SDL_HasEvent(SDL_MOUSEBUTTONDOWN)) return;
         queueLeftButtonRelease(window_);
     }
 
