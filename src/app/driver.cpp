@@ -168,6 +168,9 @@ int ScriptDriver::runLines(LineReader& in) {
             if (live) runDueFrame();
             continue;
         }
+        // A line that comes in a real window is carried out from the time it came: a wait
+        // then lasts its own length from there, not from the last frame.
+        if (live) scriptTime_ = std::max(scriptTime_, static_cast<long long>(platform_.backend.nowMs()));
         ++number;
         ParsedScript parsed = parseScript(line, number);
         if (!parsed.error.empty()) {
