@@ -9,8 +9,11 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/driver.h"
 #include "app/dump.h"
+#include "app/line_reader.h"
 #include "app/script.h"
 #include "app/session.h"
 #include "backends/headless/headless_backend.h"
@@ -99,7 +102,8 @@ int runApp(const CommandLine& o, const std::string& exePath) {
 
     if (!o.scriptFile.empty()) {
         ScriptDriver driver(platform, [&platform] { return dumpState(platform); });
-        const int status = scriptFromStdin ? driver.runLines(std::cin) : driver.run(script);
+        LineReader stdinLines(STDIN_FILENO);
+        const int status = scriptFromStdin ? driver.runLines(stdinLines) : driver.run(script);
         http.stop();  // requests in flight are abandoned, not waited for
         return status;
     }

@@ -37,7 +37,7 @@ void ScriptDriver::advance(long long ms, const std::function<void(long long)>& b
     // length add up to the same frames as one long wait.
     const long long target = scriptTime_ + ms;
     for (;;) {
-        const long long next = startTime_ + std::llround(static_cast<double>(framesRun_ + 1) * kFrameMs);
+        const long long next = frameTime(framesRun_ + 1);
         if (next > target) break;
         ++framesRun_;
         if (beforeFrame) beforeFrame(next);
@@ -52,6 +52,19 @@ void ScriptDriver::advance(long long ms, const std::function<void(long long)>& b
     }
     platform_.backend.waitUntil(target);
     scriptTime_ = target;
+}
+
+long long ScriptDriver::frameTime(long long n) const {
+    return startTime_ + std::llround(static_cast<double>(n) * kFrameMs);
+}
+
+void ScriptDriver::runDueFrame() {
+    const long long now = platform_.backend.nowMs();
+    if (now < frameTime(framesRun_ + 1)) return;
+    while (frameTime(framesRun_ + 2) <= now) ++framesRun_;
+    ++framesRun_;
+    scriptTime_ = frameTime(framesRun_);
+    platform_.runtime.frame();
 }
 
 std::string ScriptDriver::execute(const ScriptCommand& c) {
@@ -138,17 +151,33 @@ int ScriptDriver::run(const std::vector<ScriptCommand>& commands) {
     return 0;
 }
 
-int ScriptDriver::runLines(std::istream& in) {
+int ScriptDriver::runLines(LineReader& in) {
+    // In a real window the picture, the input and the timers go on while the next line is
+    // awaited: the wait for input lasts until the next frame is due.
+    const bool live = !platform_.backend.headless();
     std::string line;
     int number = 0;
-    while (!platform_.runtime.exited() && std::getline(in, line)) {
+    while (!platform_.runtime.exited()) {
+        const auto untilFrame = [&] {
+            return static_cast<int>(
+                std::clamp<long long>(frameTime(framesRun_ + 1) - platform_.backend.nowMs(), 0, 1000));
+        };
+        const LineReader::Status status = in.next(line, live ? untilFrame() : -1);
+        if (status == LineReader::Status::End) break;
+        if (status == LineReader::Status::Pending) {
+            if (live) runDueFrame();
+            continue;
+        }
+        // A line that comes in a real window is carried out from the time it came: a wait
+        // then lasts its own length from there, not from the last frame.
+        if (live) scriptTime_ = std::max(scriptTime_, static_cast<long long>(platform_.backend.nowMs()));
         ++number;
         ParsedScript parsed = parseScript(line, number);
         if (!parsed.error.empty()) {
             std::cerr << parsed.error << "\n";
             return 2;
         }
-        if (const int status = run(parsed.commands); status != 0) return status;
+        if (const int failed = run(parsed.commands); failed != 0) return failed;
     }
     return 0;
 }

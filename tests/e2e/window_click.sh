@@ -23,6 +23,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/window_click.XXXXXX")
 docs=$(mktemp -d "${TMPDIR:-/tmp}/window_click_docs.XXXXXX")
 game_pid=""
 keep=0
+check=window_click
 source "$(dirname "$0")/lib/xvfb.sh"
 cleanup() {
     stop "$game_pid"
@@ -32,16 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM
-
-fail() {
-    echo "window_click: FAIL: $*"
-    if [ -s "$work/game.log" ]; then
-        echo "---- game output (last 30 lines) ----"
-        tail -n 30 "$work/game.log"
-    fi
-    keep=1
-    exit 1
-}
 
 start_xvfb "$work" || fail "could not start Xvfb ($(tail -n 3 "$work/xvfb.log" 2>/dev/null))"
 

@@ -125,6 +125,7 @@ public:
             if (e.type == SDL_WINDOWEVENT) canvas_->invalidate();
             const bool translated = events_.translate(e, out);
             followPointer(e);
+            if (translated && out.type == engine::PlatformEvent::Type::Resume) releaseStalePress();
             if (translated) return true;
         }
         taken_ = 0;  // this frame's input is over
@@ -200,6 +201,19 @@ private:
             SDL_CaptureMouse(SDL_FALSE);
             captured_ = false;
         }
+    }
+
+    // SDL holds a button down until it sees that button's release. When the window went
+    // away during a press, the release went elsewhere: SDL would keep the button down,
+    // take the next press on the window for no change and drop it, and the first click
+    // after coming back would reach the game as a lone release. Coming back, the game has
+    // no press (going away ended it), so a left button that SDL still holds is let go in
+    // SDL, before the X events that follow; unless SDL holds it for a press that has come
+    // with the window's return and waits in the queue.
+    void releaseStalePress() {
+        if (events_.mousePressed() || !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
+        if (SDL_HasEvent(SDL_MOUSEBUTTONDOWN)) return;
+        queueLeftButtonRelease(window_);
     }
 
     void updateGeometry() {

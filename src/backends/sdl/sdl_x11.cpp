@@ -57,4 +57,32 @@ bool onX11WithoutWindowManager(SDL_Window* window) {
 #endif
 }
 
+bool queueLeftButtonRelease(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    XEvent e{};
+    XButtonEvent& b = e.xbutton;
+    b.type = ButtonRelease;
+    b.send_event = True;
+    b.display = info.info.x11.display;
+    b.window = info.info.x11.window;
+    b.root = DefaultRootWindow(b.display);
+    b.time = CurrentTime;
+    b.x = x;
+    b.y = y;
+    b.state = Button1Mask;
+    b.button = Button1;
+    b.same_screen = True;
+    XPutBackEvent(b.display, &e);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
 }  // namespace backends::sdl

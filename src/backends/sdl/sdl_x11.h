@@ -11,4 +11,9 @@ namespace backends::sdl {
 // a window that is not on X.
 bool onX11WithoutWindowManager(SDL_Window* window);
 
+// Puts a release of the left button over the window at the head of SDL's queue of X
+// events, where SDL reads it at its next poll as if the X server had sent it: SDL lets go
+// of a press it still holds. False for a window that is not on X.
+bool queueLeftButtonRelease(SDL_Window* window);
+
 }  // namespace backends::sdl

@@ -4,6 +4,19 @@
 
 xvfb_pid=""
 
+# For a check that names itself in $check and keeps its files in $work: prints the
+# failure with the game's last lines of output ($work/game.log), has the files kept
+# (keep=1, for the check's cleanup) and exits with status 1.
+fail() {
+    echo "$check: FAIL: $*"
+    if [ -s "$work/game.log" ]; then
+        echo "---- game output (last 30 lines) ----"
+        tail -n 30 "$work/game.log"
+    fi
+    keep=1
+    exit 1
+}
+
 stop() {  # pid: TERM, then KILL if it lingers
     local pid=$1
     [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
