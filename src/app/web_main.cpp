@@ -56,7 +56,8 @@ void start() {
     backends::web::WebBackendOptions web;
     web.language = options.language;
     files = std::make_unique<engine::Files>(kResources, kDocuments);
-    session = std::make_unique<Session>(options, *files, backends::web::createWebBackend(web));
+    session = std::make_unique<Session>(options, *files, backends::web::createWebBackend(web),
+                                        /*loopbackCollectorRefused=*/true);
     backends::web::runFrames(frame);
 }
 
