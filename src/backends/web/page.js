@@ -587,7 +587,30 @@ Module['fw'] = (function () {
     wrap('mkdir', function (a) { return [a[0]]; });
   }
 
+  // A stored record that cannot be read back as a file (no contents, a kind of entry the
+  // file system does not know) comes in as an empty file: the game takes that for a
+  // damaged file, keeps it aside and starts a fresh one, and saving goes on. Without
+  // this, one such record would fail the whole read, and nothing would be stored again.
+  function readDamagedRecordsAsFiles() {
+    const store = IDBFS.storeLocalEntry;
+    IDBFS.storeLocalEntry = function (path, entry, callback) {
+      store(path, entry, function (err) {
+        if (!err || path.indexOf(DOCUMENTS + '/') !== 0) { callback(err); return; }
+        console.warn('the browser storage could not read ' + path + ' (' + (err.message || err) +
+                     '): it is taken as a damaged file');
+        try {
+          FS.writeFile(path, new Uint8Array(0));
+        } catch (e) {
+          callback(e);
+          return;
+        }
+        callback(null);
+      });
+    };
+  }
+
   function mountStorage(then) {
+    readDamagedRecordsAsFiles();
     try { FS.mkdir(DOCUMENTS); } catch (e) { /* already there */ }
     try {
       FS.mount(IDBFS, {}, DOCUMENTS);
