@@ -362,11 +362,16 @@ Module['fw'] = (function () {
   }
 
   // A browser lets sound out only after the user's first touch or key; until then every
-  // channel keeps its time silently, and what is still playing starts sounding then.
+  // channel keeps its time silently, and what is still playing starts sounding then. A
+  // touch browser counts the gesture only at the touch's end, so the context is resumed
+  // on the gesture's end as well as on its start.
   function unlockAudio() {
     const ctx = audioContext();
     if (ctx && ctx.state !== 'running') ctx.resume().catch(function () {});
   }
+  ['touchend', 'pointerup', 'click'].forEach(function (type) {
+    window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+  });
 
   fw.loadSound = function (bytes, path) {
     const ctx = audioContext();
