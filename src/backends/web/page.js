@@ -133,6 +133,12 @@ Module['fw'] = (function () {
     gfx.count += 6;
   }
 
+  // The page's loading bar (index.html), while the code and the resources download.
+  function hideLoading() {
+    const l = document.getElementById('loading');
+    if (l) l.hidden = true;
+  }
+
   fw.gfxReady = function () { return gfx.gl !== null; };
   fw.pixelWidth = function () { return gfx.canvas ? gfx.canvas.width : 1; };
   fw.pixelHeight = function () { return gfx.canvas ? gfx.canvas.height : 1; };
@@ -173,6 +179,7 @@ Module['fw'] = (function () {
       // The first image on the screen, for the page's timeline (and start-up figures).
       gfx.pictured = true;
       performance.mark('frothwell-first-picture');
+      hideLoading();  // the splash takes the loading bar's place
     }
     bind(t.tex);
     quad(x0, y0, x1, y1, x2, y2, x3, y3, sx / t.w, sy / t.h, (sx + sw) / t.w, (sy + sh) / t.h, r, g, b, a);
@@ -808,6 +815,7 @@ Module['fw'] = (function () {
   // Replaces the game with a plain message; a tap on it loads the page again when asked.
   fw.showMessage = function (message, tapRestarts) {
     fw.running = false;
+    hideLoading();
     const m = document.getElementById('message');
     if (gfx.canvas) gfx.canvas.style.display = 'none';
     const full = document.getElementById('fullscreen');
