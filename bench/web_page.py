@@ -82,15 +82,26 @@ def cpu_ticks(pids):
     return total
 
 
-def measure(page, label):
-    """Frames a second (the game's, and the page's animation frames) and CPU over SECONDS,
-    then memory."""
+# Counts the page's animation frames in window.__frames: one counter per page, however
+# often the figures are taken (a second one would count every frame twice).
+COUNT_FRAMES = """
+if (!window.__counting) {
+  window.__counting = true;
+  window.__frames = 0;
+  (function count() { window.__frames++; requestAnimationFrame(count); })();
+}
+"""
+
+
+def measure(page, label, seconds=SECONDS):
+    """Frames a second (the game's, and the page's animation frames) and CPU over
+    `seconds`, then memory; printed, and given as a dict."""
     pids = descendants(page.driver.service.process.pid)
     hz = os.sysconf("SC_CLK_TCK")
-    page.js("window.__frames = 0; (function count() { window.__frames++; requestAnimationFrame(count); })();")
+    page.js(COUNT_FRAMES)
     start_cpu, start = cpu_ticks(pids), time.monotonic()
     f0, g0 = page.js("return [window.__frames, Module.fw.frames]")
-    time.sleep(SECONDS)
+    time.sleep(seconds)
     f1, g1 = page.js("return [window.__frames, Module.fw.frames]")
     frames, drawn = f1 - f0, g1 - g0
     wall = time.monotonic() - start
@@ -98,6 +109,7 @@ def measure(page, label):
     heap, wasm = page.js("return [performance.memory.usedJSHeapSize, HEAPU8.length]")
     print(f"  {label:10} {drawn / wall:5.1f} frames/s ({frames / wall:5.1f} animation frames/s)   CPU {100 * cpu / wall:5.1f}% of a core   "
           f"JS heap {heap / MB:5.1f} MB   wasm memory {wasm / MB:5.1f} MB   together {(heap + wasm) / MB:5.1f} MB")
+    return {"frames": drawn / wall, "animation_frames": frames / wall, "cpu": cpu / wall, "heap": heap, "wasm": wasm}
 
 
 def main():

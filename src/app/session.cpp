@@ -22,13 +22,15 @@ void seedRandom(const CommandLine& o) {
     else core::seedFromEntropy();
 }
 
-Session::Session(const CommandLine& o, engine::Files& files, std::unique_ptr<engine::Backend> backend)
+Session::Session(const CommandLine& o, engine::Files& files, std::unique_ptr<engine::Backend> backend,
+                 bool loopbackCollectorRefused)
     : backend_(std::move(backend)),
       runtime_(*backend_),
       audio_(backend_->audio(), [b = backend_.get()] { return b->nowMs(); }),
       speech_(backend_->speech(), audio_, [b = backend_.get()] { return b->nowMs(); }),
       platform_{*backend_, runtime_, files, audio_, http_, backend_->deviceInfo(),
-                engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo, &speech_} {
+                engine::deviceIdentifier(files), o.simulator, o.analyticsHost, o.demo, &speech_,
+                loopbackCollectorRefused} {
     connectServices(runtime_, audio_, http_);
     runtime_.addFrameService([this](int64_t) { speech_.update(); });
     game::startGame(platform_);

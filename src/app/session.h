@@ -25,8 +25,9 @@ void seedRandom(const CommandLine& options);
 class Session {
 public:
     // `backend` must not be null. The game starts here: its start-up sequence runs and
-    // the runtime's start event goes out.
-    Session(const CommandLine& options, engine::Files& files, std::unique_ptr<engine::Backend> backend);
+    // the runtime's start event goes out. `loopbackCollectorRefused`: see game::Platform.
+    Session(const CommandLine& options, engine::Files& files, std::unique_ptr<engine::Backend> backend,
+            bool loopbackCollectorRefused = false);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 

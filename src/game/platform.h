@@ -27,6 +27,10 @@ struct Platform {
     std::string analyticsHost;    // HOST[:PORT] of the usage-analytics collector
     bool demo = false;            // --demo: the game plays by itself until a touch or key
     engine::Speech* speech = nullptr;  // texts read aloud; none where the app gives none
+    // The web page: an edition collector on a loopback address (a placeholder) would be
+    // the visitor's own machine, so hits go only to a collector named by analyticsHost
+    // or to an edition collector elsewhere.
+    bool loopbackCollectorRefused = false;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 """Level 1 of Addition played in a real browser by clicks on the bubbles and answers, to
 the win popup; the progress kept in the browser's storage across a reload; a damaged
-stored progress file kept aside."""
+stored progress file, and a stored record that cannot be read at all, kept aside."""
 import json
 import os
 import sys
@@ -123,5 +123,51 @@ def a_damaged_stored_file_is_kept_aside(page):
     check([n for n in again if ".corrupt-" in n] == aside, f"still one file aside after a reload: {again}")
 
 
+def a_stored_record_that_cannot_be_read_is_kept_aside_and_saving_goes_on(page):
+    p = page(960, 640)
+    p.open()
+    p.wait_scene("home")
+    # The progress file's record in the browser's storage left with no contents, as
+    # another version of the page or a browser fault might leave it; then a reload.
+    failed = p.driver.execute_async_script("""
+        const path = arguments[0], done = arguments[1];
+        const open = indexedDB.open('/documents');
+        open.onerror = function () { done(String(open.error)); };
+        open.onsuccess = function () {
+          const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+          tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206}, path);
+          tx.oncomplete = function () { open.result.close(); done(null); };
+          tx.onerror = function () { done(String(tx.error)); };
+        };""", PROGRESS)
+    check(failed is None, f"the record replaced: {failed}")
+    p.driver.refresh()
+    d = p.settled("home", "sound")
+    warned = [m for lvl, m in p.console() if "browser storage" in m]
+    check(len(warned) == 1 and "could not read " + PROGRESS in warned[0] and "Unsupported data type" in warned[0],
+          f"one warning names the record and why: {warned}")
+    check(any("is damaged" in line for line in d["console"]), "the game takes it for a damaged file")
+    aside = [n for n in p.js("return FS.readdir('/documents')") if ".corrupt-" in n]
+    check(len(aside) == 1, f"kept aside once: {aside}")
+    check(addition(d)["levels"][1] is False and "categories" in json.loads(p.stored(PROGRESS)), "a fresh record")
+    # Saving goes on: a change made now is there after another reload.
+    p.click_object(d, "sound")
+    p.wait(lambda: p.dump()["gameData"]["isMute"] is True, "the sound turned off", 5)
+    p.wait(lambda: '"isMute":true' in (p.driver.execute_async_script("""
+        const path = arguments[0], done = arguments[1];
+        const open = indexedDB.open('/documents');
+        open.onsuccess = function () {
+          const get = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get(path);
+          get.onsuccess = function () {
+            const c = get.result && get.result.contents;
+            done(c ? new TextDecoder().decode(c) : null);
+          };
+        };""", PROGRESS) or "").replace(" ", ""), "the change to reach the browser's storage", 10)
+    p.driver.refresh()
+    d = p.wait_scene("home")
+    check(d["gameData"]["isMute"] is True, "the sound still off after the reload")
+    check([n for n in p.js("return FS.readdir('/documents')") if ".corrupt-" in n] == aside, "still one aside")
+
+
 if __name__ == "__main__":
-    run([level_1_won_by_clicks_and_kept_across_a_reload, bubbles_answered_by_keys, a_damaged_stored_file_is_kept_aside])
+    run([level_1_won_by_clicks_and_kept_across_a_reload, bubbles_answered_by_keys, a_damaged_stored_file_is_kept_aside,
+         a_stored_record_that_cannot_be_read_is_kept_aside_and_saving_goes_on])

@@ -1,12 +1,17 @@
 """The page starts in a real browser: the splash, then the home screen with its title
-drawn where the game placed it, hits reaching a collector on another origin, and the
-URL's parameters checked as strictly as the command line's."""
+drawn where the game placed it, hits reaching a collector on another origin and only a
+named one, the URL's own parameters checked as strictly as the command line's (others
+ignored), the browser's language reported as the platform would, and the sound started by
+the first click or tap."""
 import functools
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.common.actions import interaction  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from webpage import ROOT, check, decode_png, obj, run, shown, site_folder  # noqa: E402
 
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
@@ -97,19 +102,50 @@ def url_parameters_are_checked_like_the_command_line(page):
     refused = [
         ("?seed=abc", "--seed takes a whole number, not 'abc'"),
         ("?seed=", "--seed needs a value"),
-        ("?colour=red", "unknown parameter 'colour'"),
         ("?simulator=yes", "simulator takes no value"),
-        ("?lang=ko&level=3", "unknown parameter 'level'"),
+        ("?fbclid=x&seed=-1", "--seed takes a whole number, not '-1'"),
     ]
     for query, message in refused:
         p.open(query)
         shown = p.wait(p.message, f"the message for {query}", 10)
         check(message in shown, f"{query}: the page says why it does not start: {shown!r}")
         check(p.js("return window.frothwell.dump()") is None, f"{query}: the game did not start")
-    p.open("?lang=ko&simulator")
+    # A shared link carries parameters of others: they are ignored, named once.
+    p.open("?fbclid=IwAR0x&lang=ko&utm_source=newsletter&simulator")
     d = p.settled("home", "start")
     check(d["globals"]["deviceLang"] == "ko" and d["environment"] == "simulator", "lang and simulator taken")
     check(d["texts"][:3] == ["시작", "기록", "평가하기"], f"the home screen in Korean: {d['texts']}")
+    warnings = [line for line in d["console"] if "fbclid" in line or "utm_source" in line]
+    check(len(warnings) == 1 and warnings[0].startswith("WARNING: ") and "'fbclid', 'utm_source'" in warnings[0],
+          f"one warning names the ignored parameters: {warnings}")
+
+
+def a_long_refusal_wraps_inside_a_phone(page):
+    p = page(390, 844)
+    digits = "1234567890" * 500
+    p.open("?seed=" + digits)
+    shown = p.wait(p.message, "the refusal", 10)
+    check(digits[:40] + "\u2026" in shown and digits[:41] not in shown,
+          f"the value quoted by its first 40 characters: {shown[:120]!r} ({len(shown)} characters)")
+    box = p.js("const r = document.createRange(); r.selectNodeContents(document.getElementById('message'));"
+               "const b = r.getBoundingClientRect();"
+               "return [b.left, b.right, document.documentElement.scrollWidth, innerWidth];")
+    check(box[0] >= 0 and box[1] <= box[3] and box[2] <= box[3], f"the message inside the page's width: {box}")
+
+
+def the_browsers_chinese_is_reported_by_its_script(page):
+    p = page(800, 600)
+    language = lambda: p.wait(p.dump, "the game started", 20)["globals"]["deviceLang"]  # noqa: E731
+    for browser, query, want in [("zh-TW", "", "zh-TW"), ("zh-HK", "", "zh-TW"), ("zh-Hant-TW", "", "zh-TW"),
+                                 ("zh-SG", "", "zh-CN"), ("es-MX", "", "es"),
+                                 # The lang parameter, like --lang, is passed on as it is.
+                                 ("zh-TW", "?lang=zh-TW", "zh-CN"), ("en-US", "?lang=zh-Hant", "zh-TW")]:
+        p.driver.execute_cdp_cmd("Emulation.setUserAgentOverride",
+                                 {"userAgent": p.js("return navigator.userAgent"), "acceptLanguage": browser})
+        p.open(query)
+        check(p.js("return navigator.language") == browser, f"the browser reports {browser}")
+        got = language()
+        check(got == want, f"a {browser} browser with {query or 'no lang'}: the game's language {got}, not {want}")
 
 
 def links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again(page):
@@ -153,6 +189,37 @@ def sound_waits_for_the_first_touch_without_muting_the_game(page):
     check(p.dump()["gameData"]["isMute"] == mute, "the game's own mute setting untouched")
 
 
+def the_first_tap_on_a_touch_screen_starts_the_sound(page):
+    p = page(844, 390, autoplay=False)
+    p.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    p.open()
+    p.settled("home", "start")
+    check(p.js("return Module.fw.audioRunning()") is False, "no sound before the first tap")
+    p.js("window.taps = []; window.addEventListener('pointerdown', function (e) { taps.push(e.pointerType); });")
+    x, y = p.page_point(240, 150)  # nothing there but the background
+    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+    tap = ActionBuilder(p.driver, mouse=finger)
+    tap.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
+    tap.perform()
+    check(p.wait(lambda: p.js("return window.taps"), "the tap", 5) == ["touch"], "one tap of a finger")
+    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first tap", 5)
+
+
+def hits_go_only_to_a_named_collector(page):
+    p = page(960, 640)
+    p.open("?seed=3", collector=False)
+    d = p.settled("home", "start")
+    p.wait(lambda: p.dump()["time"] > d["time"] + 1000, "a second on the home screen", 10)
+    d = p.dump()
+    lines = [line for line in d["console"] if "usage-analytics" in line]
+    check(lines == ["No usage-analytics hits are sent: no analytics-host names a collector, and the edition's "
+                    "('127.0.0.1') is a loopback address"], f"one line says why no hit is sent: {lines}")
+    check(d["analytics"] == [], f"no hit made: {d['analytics']}")
+    sent = p.js("return performance.getEntriesByType('resource').map(e => e.name).filter(n => n.includes('/collect'))")
+    check(sent == [], f"no request to a collector: {sent}")
+    check(p.errors() == [], f"no console errors: {p.errors()}")
+
+
 def an_https_page_cannot_reach_a_plain_http_collector(page):
     p = page(960, 640, https=True)
     p.open("?seed=3")
@@ -181,4 +248,6 @@ if __name__ == "__main__":
     run([splash_then_home_with_the_title_drawn, url_parameters_are_checked_like_the_command_line,
          links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again,
          sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector,
-         the_plain_page_plays_without_the_hook])
+         the_plain_page_plays_without_the_hook, a_long_refusal_wraps_inside_a_phone,
+         the_browsers_chinese_is_reported_by_its_script, the_first_tap_on_a_touch_screen_starts_the_sound,
+         hits_go_only_to_a_named_collector])

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "backends/sdl/sdl_factory.h"
+#include "engine/platform/language_tag.h"
 
 namespace backends::sdl {
 namespace {
@@ -39,14 +40,9 @@ std::string languageFromPosixLocale(std::string_view locale) {
 std::string languageTag(const char* language, const char* country) {
     if (!language || isPlaceholderLocale(language)) return {};
     std::string tag = language;
-    const std::string region = country ? lower(country) : std::string();
-    if (lower(tag) == "zh") {
-        // Chinese is told apart by its script, which the region implies.
-        if (region == "cn" || region == "sg" || region.starts_with("hans")) return "zh-Hans";
-        if (region == "tw" || region == "hk" || region == "mo" || region.starts_with("hant")) return "zh-Hant";
-    }
-    if (!region.empty()) tag += std::string("-") + country;
-    return tag;
+    if (country && *country) tag += std::string("-") + country;
+    // Chinese is told apart by its script, which the region implies.
+    return engine::platformLanguageTag(tag);
 }
 
 std::string environmentLanguage() {

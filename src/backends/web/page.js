@@ -133,6 +133,12 @@ Module['fw'] = (function () {
     gfx.count += 6;
   }
 
+  // The page's loading bar (index.html), while the code and the resources download.
+  function hideLoading() {
+    const l = document.getElementById('loading');
+    if (l) l.hidden = true;
+  }
+
   fw.gfxReady = function () { return gfx.gl !== null; };
   fw.pixelWidth = function () { return gfx.canvas ? gfx.canvas.width : 1; };
   fw.pixelHeight = function () { return gfx.canvas ? gfx.canvas.height : 1; };
@@ -173,6 +179,7 @@ Module['fw'] = (function () {
       // The first image on the screen, for the page's timeline (and start-up figures).
       gfx.pictured = true;
       performance.mark('frothwell-first-picture');
+      hideLoading();  // the splash takes the loading bar's place
     }
     bind(t.tex);
     quad(x0, y0, x1, y1, x2, y2, x3, y3, sx / t.w, sy / t.h, (sx + sw) / t.w, (sy + sh) / t.h, r, g, b, a);
@@ -362,11 +369,16 @@ Module['fw'] = (function () {
   }
 
   // A browser lets sound out only after the user's first touch or key; until then every
-  // channel keeps its time silently, and what is still playing starts sounding then.
+  // channel keeps its time silently, and what is still playing starts sounding then. A
+  // touch browser counts the gesture only at the touch's end, so the context is resumed
+  // on the gesture's end as well as on its start.
   function unlockAudio() {
     const ctx = audioContext();
     if (ctx && ctx.state !== 'running') ctx.resume().catch(function () {});
   }
+  ['touchend', 'pointerup', 'click'].forEach(function (type) {
+    window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+  });
 
   fw.loadSound = function (bytes, path) {
     const ctx = audioContext();
@@ -587,7 +599,30 @@ Module['fw'] = (function () {
     wrap('mkdir', function (a) { return [a[0]]; });
   }
 
+  // A stored record that cannot be read back as a file (no contents, a kind of entry the
+  // file system does not know) comes in as an empty file: the game takes that for a
+  // damaged file, keeps it aside and starts a fresh one, and saving goes on. Without
+  // this, one such record would fail the whole read, and nothing would be stored again.
+  function readDamagedRecordsAsFiles() {
+    const store = IDBFS.storeLocalEntry;
+    IDBFS.storeLocalEntry = function (path, entry, callback) {
+      store(path, entry, function (err) {
+        if (!err || path.indexOf(DOCUMENTS + '/') !== 0) { callback(err); return; }
+        console.warn('the browser storage could not read ' + path + ' (' + (err.message || err) +
+                     '): it is taken as a damaged file');
+        try {
+          FS.writeFile(path, new Uint8Array(0));
+        } catch (e) {
+          callback(e);
+          return;
+        }
+        callback(null);
+      });
+    };
+  }
+
   function mountStorage(then) {
+    readDamagedRecordsAsFiles();
     try { FS.mkdir(DOCUMENTS); } catch (e) { /* already there */ }
     try {
       FS.mount(IDBFS, {}, DOCUMENTS);
@@ -780,6 +815,7 @@ Module['fw'] = (function () {
   // Replaces the game with a plain message; a tap on it loads the page again when asked.
   fw.showMessage = function (message, tapRestarts) {
     fw.running = false;
+    hideLoading();
     const m = document.getElementById('message');
     if (gfx.canvas) gfx.canvas.style.display = 'none';
     const full = document.getElementById('fullscreen');

@@ -14,6 +14,7 @@
 #include "backends/web/web_canvas.h"
 #include "core/console.h"
 #include "engine/io/read_file.h"
+#include "engine/platform/language_tag.h"
 
 namespace backends::web {
 namespace {
@@ -140,7 +141,10 @@ public:
         engine::DeviceInfo info;
         info.platform = options_.platform;
         info.model = options_.model;
-        info.language = options_.language.empty() ? takeString(js_language()) : options_.language;
+        // The browser's BCP 47 tag as the platform reports it (zh-TW, zh-Hant-HK: zh-Hant);
+        // a language given to the page is passed on as it is.
+        info.language =
+            options_.language.empty() ? engine::platformLanguageTag(takeString(js_language())) : options_.language;
         info.screenPixelWidth = canvas_->pixelWidth();
         info.screenPixelHeight = canvas_->pixelHeight();
         return info;

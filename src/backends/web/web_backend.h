@@ -15,7 +15,7 @@ namespace backends::web {
 struct WebBackendOptions {
     std::string platform = "Web";  // what device information reports
     std::string model = "Browser";
-    std::string language;          // empty: the browser's language, e.g. "en-US"
+    std::string language;          // empty: the browser's language, e.g. "en-US" ("zh-Hant" for zh-TW)
 };
 
 // The page must have been prepared (preparePage) first.

@@ -50,16 +50,34 @@ Query commonQuery() {
     return {{"v", "1"}, {"tid", googleAnalyticsKey}, {"cid", platform().deviceId}, {"an", Package_Name}};
 }
 
+// The machine the app runs on: localhost, 127.0.0.0/8 or ::1 (a host as parseHost gives
+// it, an IPv6 address without its brackets).
+bool isLoopback(const std::string& host) {
+    const std::string h = core::asciiLower(host);
+    if (h == "localhost" || h.ends_with(".localhost") || h == "::1") return true;
+    return h.starts_with("127.") && h.find_first_not_of("0123456789.") == std::string::npos;
+}
+
 // The collector's "host[:port]" as it is set, or nothing when it is refused. A refused
-// host is named on the console once, when it is first met.
+// host is named on the console once, when it is first met; so is the edition's loopback
+// collector where that would be the visitor's own machine (the web page).
 std::optional<std::string> collectorHost() {
     static std::optional<std::string> reported;
-    const std::string& host = platform().analyticsHost.empty() ? Analytics_Host : platform().analyticsHost;
+    const Platform& p = platform();
+    const std::string& host = p.analyticsHost.empty() ? Analytics_Host : p.analyticsHost;
     const engine::http::HostParse parsed = engine::http::parseHost(host);
-    if (parsed.ok()) return host;
+    std::string refusal;
+    if (!parsed.ok()) {
+        refusal = "WARNING: the analytics host '" + host + "' is refused (" + parsed.error +
+                  "); no usage-analytics hits are sent";
+    } else if (p.loopbackCollectorRefused && p.analyticsHost.empty() && isLoopback(parsed.host)) {
+        refusal = "No usage-analytics hits are sent: no analytics-host names a collector, and the edition's ('" +
+                  host + "') is a loopback address";
+    } else {
+        return host;
+    }
     if (reported != host) {
-        core::print("WARNING: the analytics host '" + host + "' is refused (" + parsed.error +
-                    "); no usage-analytics hits are sent");
+        core::print(refusal);
         reported = host;
     }
     return std::nullopt;

@@ -8,7 +8,9 @@
 // HOST must be "host[:port]" alone: a host name, an IPv4 address or a bracketed IPv6
 // address, with an optional port 1..65535. Anything else could reshape the request (a
 // "#" cutting off the query, a "/" moving the path), so it is refused: one console line
-// names it, and no hit is sent while it stands.
+// names it, and no hit is sent while it stands. On the web page
+// (Platform::loopbackCollectorRefused) an edition host on a loopback address gets no hit
+// either, unless the override names it: one console line says so at start.
 //
 // Query values are percent-encoded (everything but A-Z a-z 0-9 - . _ ~), so a screen name
 // with spaces, "&" or non-ASCII letters reaches the collector unchanged once it decodes

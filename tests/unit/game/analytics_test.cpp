@@ -150,6 +150,44 @@ TEST_F(Analytics, TheEditionsHostServesWhenNoOverrideIsGiven) {
     EXPECT_THAT(console.lines()[0], HasSubstr("http://" + collector.host() + "/collect?v=1&"));
 }
 
+// The web page: the edition's loopback collector would be the visitor's own machine.
+TEST_F(Analytics, OnThePageALoopbackEditionHostGetsNoHitsWhileANamedOrRemoteCollectorDoes) {
+    platform.loopbackCollectorRefused = true;
+    LoopbackCollector collector;
+    const std::string port = collector.host().substr(collector.host().rfind(':'));
+    const size_t hitsBefore = analyticsHits().size();
+    for (const std::string& edition : {collector.host(), "LocalHost" + port, "[::1]" + port, "127.8.9.10" + port}) {
+        SCOPED_TRACE(edition);
+        Analytics_Host = edition;  // the next test's setConfiguration puts it back
+        platform.analyticsHost.clear();
+        ConsoleCapture console;
+        gAnalytics::checkHost();
+        gAnalytics::track("Home");
+        gAnalytics::endSession();
+        settle();
+        EXPECT_THAT(console.lines(), ElementsAre("No usage-analytics hits are sent: no analytics-host names a "
+                                                 "collector, and the edition's ('" + edition +
+                                                 "') is a loopback address"));
+    }
+    EXPECT_THAT(collector.requests(), IsEmpty());
+    EXPECT_EQ(analyticsHits().size(), hitsBefore);
+
+    // A collector named by analytics-host gets the hits, on the loopback address too.
+    platform.analyticsHost = collector.host();
+    gAnalytics::track("Home");
+    settle();
+    EXPECT_THAT(collector.requests(), SizeIs(1));
+
+    // So does an edition collector elsewhere (the client stopped: nothing leaves here).
+    http.stop();
+    Analytics_Host = "collector.example.org:8080";
+    platform.analyticsHost.clear();
+    ConsoleCapture console;
+    gAnalytics::track("Home");
+    ASSERT_THAT(analyticsHits().size(), hitsBefore + 2);
+    EXPECT_THAT(analyticsHits().back().url, HasSubstr("http://collector.example.org:8080/collect?v=1&"));
+}
+
 TEST_F(Analytics, AHostThatWouldReshapeTheRequestIsRefusedOnceAndGetsNoHits) {
     LoopbackCollector collector;
     const std::string host = collector.host();

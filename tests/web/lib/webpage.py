@@ -156,10 +156,11 @@ class Page:
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
-    def open(self, query=""):
+    def open(self, query="", collector=True):
         """Loads the page with the URL parameters `query` ("?seed=3&lang=ko"), and the
-        page's own collector as the analytics host unless the query names one."""
-        if "analytics-host=" not in query:
+        page's own collector as the analytics host unless the query names one or
+        `collector` is false."""
+        if collector and "analytics-host=" not in query:
             query += ("&" if query else "?") + f"analytics-host={self.collector.host}"
         self.driver.get(self.base + "index.html" + query)
 
