@@ -8,7 +8,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from webpage import PROGRESS, check, obj, run, shown  # noqa: E402
+from webpage import PROGRESS, Failure, check, obj, run, shown  # noqa: E402
 
 
 def addition(d):
@@ -44,9 +44,14 @@ def play_to_the_popup(p):
             if s["bubbleDone"][b - 1] or not shown(d, name) or not (60 < obj(d, name)["y"] < 290):
                 continue
             p.click_object(d, name)
-            # Bubbles may overlap: the one on top is the one the click selects.
-            chosen = p.wait(lambda: (lambda n: n if n["screen"]["selectedBubble"] else None)(p.dump()),
-                            f"a bubble selected by the click on bubble {b}", 5)
+            # Bubbles may overlap: the one nearest the click is the one it selects. On a
+            # loaded machine the bubble may have risen out from under the click between the
+            # dump and the click: then nothing is selected, and the next step tries again.
+            try:
+                chosen = p.wait(lambda: (lambda n: n if n["screen"]["selectedBubble"] else None)(p.dump()),
+                                f"a bubble selected by the click on bubble {b}", 2)
+            except Failure:
+                return None
             picked = chosen["screen"]["selectedBubble"]
             p.click_object(chosen, f"slot{answer_slot(chosen['screen'], picked)}")
             p.wait(lambda: p.dump()["screen"]["bubbleDone"][picked - 1], f"bubble {picked} popped", 5)
