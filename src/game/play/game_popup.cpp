@@ -20,6 +20,11 @@ constexpr float kCloudY = 138;
 constexpr float kButtonW = 100, kButtonH = 56;  // bubble_win.png
 constexpr float kButtonY = 276;
 constexpr float kButtonDx = 120;  // left and right buttons from the centre
+constexpr float kMessageSize = 16;
+// In large text the title, the marker and the message stand one under the other between
+// these heights, their plates this far apart, and the message wraps wider.
+constexpr float kLargeTop = kCloudY - 72, kLargeBottom = kCloudY + 80, kLargeGap = 4;
+constexpr float kLargeMessageWrap = kCloudW * 0.76f;
 
 struct BalloonPlace {
     const char* file;
@@ -88,7 +93,8 @@ void GamePopup::build(engine::Group& parent) {
     marker.alpha = 0;
     highScore_ = marker;
     // The message wraps at two thirds of the popup's width.
-    auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kCloudW * 2 / 3,
+    auto& message = g.create<engine::Text>(gfx, "", fontName, kMessageSize * textScale(),
+                                           comfort.largeText ? kLargeMessageWrap : kCloudW * 2 / 3,
                                            engine::TextAlign::Center);
     message.name = "popup_message";
     message.fillColor = ink;
@@ -151,6 +157,7 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
         fitWidth(*t, kLabelMaxWidth);
         t->alpha = middle ? 1.f : 0.f;
     }
+    stackLargeTexts();
     fitPlates();
     actions_[0] = std::move(content.left.action);
     actions_[1] = std::move(content.right.action);
@@ -192,6 +199,29 @@ void GamePopup::hide() {
     platform().runtime.tweens().cancelAll(*g);
     g->alpha = 0;
     g->isVisible = false;
+}
+
+void GamePopup::stackLargeTexts() {
+    auto *title = title_.get(), *marker = highScore_.get(), *message = message_.get();
+    if (!comfort.largeText || !title || !marker || !message) return;
+    const auto plateHeight = [](const engine::Text& t) { return t.text().empty() ? 0.f : t.height() + 4; };
+    const auto gapAfter = [&](const engine::Text& t) { return t.text().empty() ? 0.f : kLargeGap; };
+    const bool withMarker = marker->alpha > 0;
+    const float above = plateHeight(*title) + gapAfter(*title) + (withMarker ? plateHeight(*marker) + kLargeGap : 0);
+    // The message is drawn smaller only where all three would not stand in the cloud.
+    const float size = kMessageSize * textScale();
+    message->setFont(fontName, size);
+    if (above + plateHeight(*message) > kLargeBottom - kLargeTop)
+        message->setFont(fontName, fittedHeight(message->text(), size, kLargeMessageWrap,
+                                                kLargeBottom - kLargeTop - above - 4));
+    float y = (kLargeTop + kLargeBottom - above - plateHeight(*message)) / 2;
+    const auto place = [&y](engine::Text& t, float gap) {
+        t.y = y + t.height() / 2;
+        y += t.height() + 4 + gap;
+    };
+    if (!title->text().empty()) place(*title, kLargeGap);
+    if (withMarker) place(*marker, kLargeGap);
+    place(*message, 0);
 }
 
 void GamePopup::fitPlates() {
