@@ -394,9 +394,36 @@ def large_text_popup_plates_keep_apart(exe):
             check(a["visible"], f"{lang}: {a['name']} shows")
 
 
+SCREENS = [HOME, "dump home", "tap help", "wait 700", "dump help", "tap back", "wait 700", "tap start", "wait 1200",
+           "dump category", "tap category1", "wait 800", "dump levels", "tap back", "wait 800", "tap back", "wait 800",
+           "tap stat", "wait 1200", "dump stat", "tap back", "wait 1200", "tap settings", "wait 1000", "dump settings",
+           "tap comfort", "wait 700", "dump comfort", "key back", "wait 300", "dump alert", "alert 2",
+           "level add 1", "wait 1200", "dump game", "tap pause", "wait 1200", "dump pause", "quit"]
+
+
+def large_text_reaches_every_screen(exe):
+    """Every text of every screen, in each language, is drawn 1.3 times as large in large
+    text, or stands on its contrast plate where it had to be drawn smaller."""
+    for lang in ("en-US", "es", "pt", "ru", "ko", "zh-Hans", "zh-TW"):
+        normal, large = (fresh_game_with(exe, text=t).run(SCREENS, "--lang", lang).dumps for t in ("normal", "large"))
+        for screen_name, d in normal.items():
+            big = {o["name"]: o for o in large[screen_name]["objects"]}
+            texts = [o for o in d["objects"] if "drawnSize" in o and o["visible"] and o.get("text", "").strip()
+                     and not o["name"].startswith("menu_")]
+            check(texts, f"{lang} {screen_name}: texts seen")
+            for o in texts:
+                b = big.get(o["name"])
+                check(b is not None, f"{lang} {screen_name}: {o['name']} in large text")
+                plate = big.get(o["name"] + "_plate")
+                on_plate = plate is not None and plate["visible"] and b["color"] == [0.07, 0.1, 0.22]
+                check(b["drawnSize"] >= 1.3 * o["drawnSize"] - 0.05 or on_plate,
+                      f"{lang} {screen_name}: {o['name']} {o['text']!r} {o['drawnSize']} -> {b['drawnSize']}")
+
+
 if __name__ == "__main__":
     main([(f.__name__, f) for f in [
         options_by_taps_saved_and_back_after_restart, options_by_keys, records_without_comfort_or_with_damaged_values,
         relaxed_pace_lengthens_rise_and_start_and_marks_best, read_aloud_speaks_the_selection,
         effects_volume_reaches_the_pops, calm_motion_stills_the_home_screen_and_shortens_swipes,
-        large_high_contrast_text, large_text_equations_stay_on_one_line, large_text_popup_plates_keep_apart]])
+        large_high_contrast_text, large_text_equations_stay_on_one_line, large_text_popup_plates_keep_apart,
+        large_text_reaches_every_screen]])

@@ -261,7 +261,7 @@ void GameScreen::buildTop() {
         h.alpha = 0;
         hearts_[i] = h;
     }
-    auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f, 0, engine::TextAlign::Center);
+    auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f * textScale(), 0, engine::TextAlign::Center);
     score.name = "score";
     score.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // dark blue: the cloud is white
     score.x = right, score.y = kCloudY + 3;
