@@ -34,6 +34,16 @@ def game_with(exe, **comfort):
     return game
 
 
+def fresh_game_with(exe, **comfort):
+    """A game on the record a first start makes (every category), with these options."""
+    game = Game(exe)
+    game.run(["quit"])
+    r = game.progress()
+    r["comfort"] = {**DEFAULTS, **comfort}
+    game.write_progress(r)
+    return game
+
+
 def volume_ops(d):
     return [(a["kind"], round(a["volume"], 2)) for a in audio(d, "volume") if "kind" in a]
 
@@ -360,6 +370,99 @@ def large_high_contrast_text(exe):
                 check(ratio >= 4.5, f"{lang}: {name} contrast {ratio:.2f}")
 
 
+def overlap(a, b):
+    return (abs(a["x"] - b["x"]) * 2 < a["width"] + b["width"]) and (abs(a["y"] - b["y"]) * 2 < a["height"] + b["height"])
+
+
+def lines_of(o):
+    """How many lines a text stands in, from its height as drawn."""
+    return round(o["height"] / (o["drawnSize"] * 1.25))
+
+
+def check_broken_only_before_equals(what, text, o):
+    parts = text.split("\n")
+    check(lines_of(o) == len(parts), f"{what}: {text!r} stands in {len(parts)} line(s), {o['height']} tall")
+    check(all(p.startswith("=") for p in parts[1:]) and len(parts) <= 2, f"{what}: {text!r} is broken before '=' only")
+
+
+def large_text_equations_stay_on_one_line(exe):
+    """Brackets, signs and their numbers stay together: a bubble's equation stands on one
+    line on a plate at most two bubbles wide, at least at the normal size, and the plates of
+    one wave keep apart; a slot's equation breaks only before its '='."""
+    for cat, level in [("sub", 7), ("expo", 7), ("root", 6), ("sub", 6), ("sub", 1)]:
+        live = Live(exe, fresh_game_with(exe, text="large").docs, seed=5)
+        live.start_level(cat, level)
+        plates_seen = 0
+        for _ in range(2):  # two waves
+            for step in range(8):
+                d = live.dump()
+                shown = [i for i in (1, 2, 3) if objects(d, f"bubble{i}_text_plate") and obj(d, f"bubble{i}_text_plate")["visible"]
+                         and 0 < obj(d, f"bubble{i}_group")["y"] < 320]
+                for i in shown:
+                    t, plate = obj(d, f"bubble{i}_text"), obj(d, f"bubble{i}_text_plate")
+                    check("\n" not in t["text"] and lines_of(t) == 1, f"{cat} {level}: {t['text']!r} on one line: {t}")
+                    check(plate["width"] <= 2 * 70 + 8 and t["drawnSize"] >= 16, f"{cat} {level}: {t['text']!r} {t}")
+                    check(plate["width"] >= t["width"] and plate["height"] >= t["height"], f"{t['text']!r} on its plate")
+                for i in shown:
+                    for j in shown:
+                        a, b = obj(d, f"bubble{i}_text_plate"), obj(d, f"bubble{j}_text_plate")
+                        check(i >= j or not overlap(a, b), f"{cat} {level}: the plates of bubbles {i} and {j} overlap")
+                plates_seen += len(shown)
+                if step == 0:
+                    for k in range(1, screen(d)["slotItems"].__len__() + 1):
+                        label = obj(d, f"slot{k}_label")
+                        check_broken_only_before_equals(f"{cat} {level} slot {k}", label["text"], label)
+                live.wait(400)
+            play_wave(live, settle=0)
+        live.close()
+        check(plates_seen >= 4, f"{cat} {level}: bubbles were seen ({plates_seen})")
+
+
+def large_text_popup_plates_keep_apart(exe):
+    for lang in ("en-US", "ru", "zh-Hans"):
+        live = Live(exe, game_with(exe, text="large").docs, "--lang", lang)
+        live.start_level("add", 1)
+        for _ in range(10):
+            play_wave(live)
+        live.wait(1200)
+        d = live.dump()
+        live.close()
+        check(screen(d)["popup"] == "win" and obj(d, "popup_high_score")["alpha"] == 1, f"{lang}: a new best")
+        names = ["popup_title", "popup_high_score", "popup_message", "popup_left_label", "popup_right_label",
+                 "popup_middle_label"]
+        plates = [obj(d, n + "_plate") for n in names]
+        for a in plates:
+            for b in plates:
+                check(a is b or not overlap(a, b), f"{lang}: {a['name']} overlaps {b['name']}: {a} {b}")
+            check(a["visible"], f"{lang}: {a['name']} shows")
+
+
+SCREENS = [HOME, "dump home", "tap help", "wait 700", "dump help", "tap back", "wait 700", "tap start", "wait 1200",
+           "dump category", "tap category1", "wait 800", "dump levels", "tap back", "wait 800", "tap back", "wait 800",
+           "tap stat", "wait 1200", "dump stat", "tap back", "wait 1200", "tap settings", "wait 1000", "dump settings",
+           "tap comfort", "wait 700", "dump comfort", "key back", "wait 300", "dump alert", "alert 2",
+           "level add 1", "wait 1200", "dump game", "tap pause", "wait 1200", "dump pause", "quit"]
+
+
+def large_text_reaches_every_screen(exe):
+    """Every text of every screen, in each language, is drawn 1.3 times as large in large
+    text, or stands on its contrast plate where it had to be drawn smaller."""
+    for lang in ("en-US", "es", "pt", "ru", "ko", "zh-Hans", "zh-TW"):
+        normal, large = (fresh_game_with(exe, text=t).run(SCREENS, "--lang", lang).dumps for t in ("normal", "large"))
+        for screen_name, d in normal.items():
+            big = {o["name"]: o for o in large[screen_name]["objects"]}
+            texts = [o for o in d["objects"] if "drawnSize" in o and o["visible"] and o.get("text", "").strip()
+                     and not o["name"].startswith("menu_")]
+            check(texts, f"{lang} {screen_name}: texts seen")
+            for o in texts:
+                b = big.get(o["name"])
+                check(b is not None, f"{lang} {screen_name}: {o['name']} in large text")
+                plate = big.get(o["name"] + "_plate")
+                on_plate = plate is not None and plate["visible"] and b["color"] == [0.07, 0.1, 0.22]
+                check(b["drawnSize"] >= 1.3 * o["drawnSize"] - 0.05 or on_plate,
+                      f"{lang} {screen_name}: {o['name']} {o['text']!r} {o['drawnSize']} -> {b['drawnSize']}")
+
+
 if __name__ == "__main__":
     main([(f.__name__, f) for f in [
         options_by_taps_saved_and_back_after_restart, options_by_keys, choices_do_nothing_once_back_is_tapped,
@@ -367,4 +470,5 @@ if __name__ == "__main__":
         relaxed_pace_lengthens_rise_and_start_and_marks_best, relaxed_pace_spaces_a_wave_as_the_normal_one,
         read_aloud_speaks_the_selection,
         effects_volume_reaches_the_pops, calm_motion_stills_the_home_screen_and_shortens_swipes,
-        large_high_contrast_text]])
+        large_high_contrast_text, large_text_equations_stay_on_one_line, large_text_popup_plates_keep_apart,
+        large_text_reaches_every_screen]])

@@ -21,6 +21,11 @@ constexpr float kButtonW = 100, kButtonH = 56;  // bubble_win.png
 constexpr float kButtonY = 276;
 constexpr float kButtonDx = 120;  // left and right buttons from the centre
 constexpr float kTortoiseW = 18, kTortoiseGap = 5;  // beside the "High Score" marker
+constexpr float kMessageSize = 16;
+// In large text the title, the marker and the message stand one under the other between
+// these heights, their plates this far apart, and the message wraps wider.
+constexpr float kLargeTop = kCloudY - 72, kLargeBottom = kCloudY + 80, kLargeGap = 4;
+constexpr float kLargeMessageWrap = kCloudW * 0.76f;
 
 struct BalloonPlace {
     const char* file;
@@ -92,7 +97,8 @@ void GamePopup::build(engine::Group& parent) {
     tortoise.alpha = 0;
     tortoise_ = tortoise;
     // The message wraps at two thirds of the popup's width.
-    auto& message = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kCloudW * 2 / 3,
+    auto& message = g.create<engine::Text>(gfx, "", fontName, kMessageSize * textScale(),
+                                           comfort.largeText ? kLargeMessageWrap : kCloudW * 2 / 3,
                                            engine::TextAlign::Center);
     message.name = "popup_message";
     message.fillColor = ink;
@@ -141,10 +147,6 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     if (auto* t = highScore_.get()) {
         t->setText(lang->getString("high_score"));
         t->alpha = content.highScore ? 1.f : 0.f;
-        if (auto* mark = tortoise_.get()) {
-            mark->x = t->x + t->width() * t->xScale / 2 + kTortoiseGap + kTortoiseW / 2;
-            mark->alpha = content.highScore && content.relaxedBest ? 1.f : 0.f;
-        }
     }
     for (auto& b : balloons_)
         if (auto* img = b.get()) img->alpha = content.balloons ? 1.f : 0.f;
@@ -159,7 +161,15 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
         fitWidth(*t, kLabelMaxWidth);
         t->alpha = middle ? 1.f : 0.f;
     }
+    stackLargeTexts();
     fitPlates();
+    // Beside the marker, wherever large text has stacked it.
+    if (engine::Text* t = highScore_.get(); t && tortoise_.get()) {
+        engine::Image* mark = tortoise_.get();
+        mark->x = t->x + t->width() * t->xScale / 2 + kTortoiseGap + kTortoiseW / 2;
+        mark->y = t->y;
+        mark->alpha = content.highScore && content.relaxedBest ? 1.f : 0.f;
+    }
     actions_[0] = std::move(content.left.action);
     actions_[1] = std::move(content.right.action);
     actions_[2] = middle ? std::move(content.middle->action) : std::function<void()>();
@@ -200,6 +210,29 @@ void GamePopup::hide() {
     platform().runtime.tweens().cancelAll(*g);
     g->alpha = 0;
     g->isVisible = false;
+}
+
+void GamePopup::stackLargeTexts() {
+    auto *title = title_.get(), *marker = highScore_.get(), *message = message_.get();
+    if (!comfort.largeText || !title || !marker || !message) return;
+    const auto plateHeight = [](const engine::Text& t) { return t.text().empty() ? 0.f : t.height() + 4; };
+    const auto gapAfter = [&](const engine::Text& t) { return t.text().empty() ? 0.f : kLargeGap; };
+    const bool withMarker = marker->alpha > 0;
+    const float above = plateHeight(*title) + gapAfter(*title) + (withMarker ? plateHeight(*marker) + kLargeGap : 0);
+    // The message is drawn smaller only where all three would not stand in the cloud.
+    const float size = kMessageSize * textScale();
+    message->setFont(fontName, size);
+    if (above + plateHeight(*message) > kLargeBottom - kLargeTop)
+        message->setFont(fontName, fittedHeight(message->text(), size, kLargeMessageWrap,
+                                                kLargeBottom - kLargeTop - above - 4));
+    float y = (kLargeTop + kLargeBottom - above - plateHeight(*message)) / 2;
+    const auto place = [&y](engine::Text& t, float gap) {
+        t.y = y + t.height() / 2;
+        y += t.height() + 4 + gap;
+    };
+    if (!title->text().empty()) place(*title, kLargeGap);
+    if (withMarker) place(*marker, kLargeGap);
+    place(*message, 0);
 }
 
 void GamePopup::fitPlates() {

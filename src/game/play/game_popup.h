@@ -63,6 +63,7 @@ private:
     engine::Handle<engine::Text> leftLabel_, rightLabel_, middleLabel_;
     // Large high-contrast text: every text of the popup stands on a light plate.
     void fitPlates();
+    void stackLargeTexts();
     engine::Handle<engine::Image> balloons_[3];
     std::function<void()> actions_[3];
     float balloonRest_[3] = {};

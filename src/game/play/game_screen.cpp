@@ -42,10 +42,47 @@ float W() { return static_cast<float>(_W); }
 float H() { return static_cast<float>(_H); }
 float panelWidth() { return W() / 5; }
 
+constexpr float kBubbleTextSize = 16, kSlotTextSize = 15;
+
+// An equation broken in two lines before its "=" (the space before it becomes the line
+// break), or "" when it has no "=" after its first character.
+std::string brokenBeforeEquals(const std::string& eq) {
+    const size_t eqSign = eq.find('=');
+    if (eqSign == std::string::npos || eq.find_first_not_of(' ') >= eqSign) return "";
+    size_t cut = eqSign;
+    while (cut > 0 && eq[cut - 1] == ' ') --cut;
+    return eq.substr(0, cut) + "\n" + eq.substr(eqSign);
+}
+
+// In large text a text keeps to one line: drawn smaller, where it is wider than `roomW`
+// (and taller than `roomH`), down to `smallest`. Where one line would have to be smaller
+// than that, an equation is broken before its "=" instead, never inside its brackets or
+// between a sign and its number, and the two lines are drawn smaller where they must be.
+void fitLargeOneLine(engine::Text& text, float roomW, float roomH, float smallest) {
+    text.xScale = text.yScale = 1;
+    text.setWrapWidth(0);
+    const auto fitScale = [&] {
+        const float w = text.width(), h = text.height();
+        return std::min({1.f, w > 0 ? roomW / w : 1.f, h > 0 ? roomH / h : 1.f});
+    };
+    float scale = fitScale();
+    if (scale * text.size() < smallest - 0.01f)
+        if (const std::string broken = brokenBeforeEquals(text.text()); !broken.empty()) {
+            text.setText(broken);
+            scale = fitScale();
+        }
+    text.xScale = text.yScale = scale;
+}
+
 // A bubble's text wraps at its width; an equation without spaces cannot wrap (a wrap
 // would break it inside a number), so it stays on one line, drawn smaller where it is
-// wider than the bubble.
+// wider than the bubble. In large text it stays on one line, its plate up to two bubbles
+// wide, drawn no smaller than the normal size where it can be.
 void fitBubbleText(engine::Text& text) {
+    if (comfort.largeText) {
+        fitLargeOneLine(text, 2 * GameScreen::kBubbleSide, GameScreen::kBubbleSide, kBubbleTextSize);
+        return;
+    }
     text.xScale = text.yScale = 1;
     const bool oneWord = text.text().find_first_of(" \n") == std::string::npos;
     text.setWrapWidth(oneWord ? 0 : kBubbleTextWidth);
@@ -54,10 +91,15 @@ void fitBubbleText(engine::Text& text) {
 
 // Fits a slot's label inside the button's rim: on one line, drawn smaller where it is too
 // wide; an equation that would shrink a lot that way (the swapped levels) wraps in two
-// lines instead, at the scale at which they stand inside the button.
+// lines instead, at the scale at which they stand inside the button. In large text the
+// label may cover the rim (its plate does), and an equation breaks only before its "=".
 void fitSlotLabel(engine::Text& label) {
     constexpr float kRoomW = kSlotW - 14, kRoomH = kSlotH - 6;
     constexpr float kOneLineAtLeast = 0.75f, kSmallest = 0.5f;
+    if (comfort.largeText) {
+        fitLargeOneLine(label, kSlotW - 4, kSlotH + 12, kSlotTextSize);
+        return;
+    }
     label.setWrapWidth(0);
     const float w = label.width();
     const float oneLine = w > kRoomW ? kRoomW / w : 1.f;
@@ -75,11 +117,14 @@ void fitSlotLabel(engine::Text& label) {
     label.setWrapWidth(0);
     label.xScale = label.yScale = oneLine;
 }
-// Shows `text` on `label`, fitted by `fit`. A fit depends on the text alone, so a text
-// that is already shown (the slots of levels 3 to 10 are written again every wave) keeps
-// its fit and is neither measured nor rendered again.
-void showFitted(engine::Text& label, const std::string& text, void (*fit)(engine::Text&)) {
-    if (text == label.text()) return;
+// Shows `text` on `label`, fitted by `fit`, and keeps it in `carried`: a fit may break it
+// in lines, and what the label carries (read aloud, checked as an answer) is the text as
+// given. A fit depends on the text alone, so a text that is already shown (the slots of
+// levels 3 to 10 are written again every wave) keeps its fit and is neither measured nor
+// rendered again.
+void showFitted(engine::Text& label, std::string& carried, const std::string& text, void (*fit)(engine::Text&)) {
+    if (text == carried && text == label.text()) return;
+    carried = text;
     label.setText(text);
     fit(label);
 }
@@ -143,7 +188,7 @@ void GameScreen::buildBubble(int i) {
     s.name = "bubble" + std::to_string(i + 1);
     s.y = -4;
     s.alpha = 0;
-    auto& t = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), kBubbleTextWidth, engine::TextAlign::Center);
+    auto& t = g.create<engine::Text>(gfx, "", fontName, kBubbleTextSize * textScale(), kBubbleTextWidth, engine::TextAlign::Center);
     t.name = s.name + "_text";
     t.fillColor = toColor(bubbleTextColor);
     addOutline(t);  // the rising bubble is pale and see-through
@@ -167,6 +212,7 @@ void GameScreen::buildPanels() {
     slots_.assign(static_cast<size_t>(n), {});
     slotLabels_.assign(static_cast<size_t>(n), {});
     slotPlates_.assign(static_cast<size_t>(n), {});
+    slotTexts_.assign(static_cast<size_t>(n), {});
     for (int side = 0; side < 2; ++side) {
         auto& panel = view().create<engine::Group>();
         panel.name = side == 0 ? "panel_left" : "panel_right";
@@ -188,7 +234,7 @@ void GameScreen::buildPanels() {
             b.name = "slot" + std::to_string(slot);
             b.x = panelWidth() / 2;
             b.y = H() * (static_cast<float>(k) + 0.5f) / static_cast<float>(perPanel);
-            auto& label = panel.create<engine::Text>(gfx, "", fontName, 15.f * textScale(), 0, engine::TextAlign::Center);
+            auto& label = panel.create<engine::Text>(gfx, "", fontName, kSlotTextSize * textScale(), 0, engine::TextAlign::Center);
             label.name = b.name + "_label";
             label.fillColor = toColor(primaryTextColor);
             label.x = b.x, label.y = b.y;
@@ -219,7 +265,7 @@ void GameScreen::buildTop() {
         h.alpha = 0;
         hearts_[i] = h;
     }
-    auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f, 0, engine::TextAlign::Center);
+    auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f * textScale(), 0, engine::TextAlign::Center);
     score.name = "score";
     score.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // dark blue: the cloud is white
     score.x = right, score.y = kCloudY + 3;
@@ -417,7 +463,8 @@ void GameScreen::writeSlots() {
     for (int k = 1; k <= n && static_cast<size_t>(k) <= slotItems_.size(); ++k) {
         const int item = slotItems_[static_cast<size_t>(k - 1)];
         if (auto* l = slotLabels_[static_cast<size_t>(k - 1)].get()) {
-            showFitted(*l, swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item),
+            showFitted(*l, slotTexts_[static_cast<size_t>(k - 1)],
+                       swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item),
                        fitSlotLabel);
             fitPlate(slotPlates_[static_cast<size_t>(k - 1)].get(), *l);
         }
@@ -469,7 +516,7 @@ void GameScreen::startGame() {
     for (int i = 0; i < bubbleCount(); ++i)
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
-            showFitted(*t, swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item),
+            showFitted(*t, bubbles_[static_cast<size_t>(i)].carried, swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item),
                        fitBubbleText);
             fitPlate(bubbles_[static_cast<size_t>(i)].plate.get(), *t);
         }
@@ -522,8 +569,7 @@ void GameScreen::bubbleClick(int bubble) {
     if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
     const engine::Json* category = currentCategory();
     const engine::Json* word = category ? wordAt(*category, item) : nullptr;
-    const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get();
-    speakItem(word ? textField(*word, "speechFileName") : std::string(), t ? t->text() : std::string());
+    speakItem(word ? textField(*word, "speechFileName") : std::string(), bubbles_[static_cast<size_t>(bubble - 1)].carried);
 }
 
 // The bubbles of a wave often overlap, and the one drawn in front would take every touch
@@ -543,15 +589,14 @@ int GameScreen::bubbleNearest(float x, float y, int touched) const {
 }
 
 bool GameScreen::solvedByOtherSlot(int slot, int bubble) const {
-    const auto* label = slotLabels_[static_cast<size_t>(slot - 1)].get();
-    const auto* text = bubbles_[static_cast<size_t>(bubble - 1)].text.get();
-    if (!label || !text) return false;
+    const std::string& label = slotTexts_[static_cast<size_t>(slot - 1)];
+    const std::string& text = bubbles_[static_cast<size_t>(bubble - 1)].carried;
     if (plan::swapsRoles(level_)) {
-        const auto answer = shownNumber(text->text());
-        return answer && res_algebra::solvesEquation(label->text(), *answer);
+        const auto answer = shownNumber(text);
+        return answer && res_algebra::solvesEquation(label, *answer);
     }
-    const auto answer = shownNumber(label->text());
-    return answer && res_algebra::solvesEquation(text->text(), *answer);
+    const auto answer = shownNumber(label);
+    return answer && res_algebra::solvesEquation(text, *answer);
 }
 
 void GameScreen::answerClick(int slot) {
@@ -598,6 +643,7 @@ void GameScreen::pop(int j) {
         s->setSequence("pop");
         s->play();
     }
+    b.carried.clear();
     if (auto* t = b.text.get()) {
         t->setText("");
         fitPlate(b.plate.get(), *t);
@@ -888,9 +934,8 @@ engine::DisplayObject* GameScreen::bubbleObject(int bubble) const {
 }
 
 int GameScreen::slotShowing(const core::Decimal& number) const {
-    for (size_t k = 0; k < slotLabels_.size(); ++k)
-        if (const auto* l = slotLabels_[k].get())
-            if (const auto shown = shownNumber(l->text()); shown && *shown == number) return static_cast<int>(k + 1);
+    for (size_t k = 0; k < slotTexts_.size(); ++k)
+        if (const auto shown = shownNumber(slotTexts_[k]); shown && *shown == number) return static_cast<int>(k + 1);
     return 0;
 }
 

@@ -91,6 +91,7 @@ private:
         engine::Handle<engine::Sprite> sprite;
         engine::Handle<engine::Text> text;
         engine::Handle<engine::Rect> plate;  // behind the text, in large high-contrast text
+        std::string carried;  // the equation or answer shown, as given (the text may break it in lines)
         bool touchable = true;
         int popWave = 0;     // the wave whose pop the sprite is playing
         int popAttempt = 0;  // and the attempt it belongs to
@@ -146,6 +147,7 @@ private:
     std::vector<engine::Handle<engine::PushButton>> slots_;
     std::vector<engine::Handle<engine::Text>> slotLabels_;
     std::vector<engine::Handle<engine::Rect>> slotPlates_;  // in large high-contrast text
+    std::vector<std::string> slotTexts_;  // what each slot shows, as given (its label may break it in lines)
     engine::Handle<engine::Image> clouds_[2], hearts_[5], pause_;
     engine::Handle<engine::Text> score_;
     GamePopup popup_;

@@ -9,6 +9,7 @@
 #include "game/platform.h"
 #include "game/play/game_screen.h"
 #include "game/screens/key_focus.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -32,7 +33,7 @@ void KeyboardPlay::build(engine::Group& view) {
     box.cornerRadius = 9;
     box.stroke = edge();
     box.strokeWidth = 2;
-    auto& text = g.create<engine::Text>(gfx, "", fontName, 16.f, 0, engine::TextAlign::Center);
+    auto& text = g.create<engine::Text>(gfx, "", fontName, 16.f * textScale(), 0, engine::TextAlign::Center);
     text.name = "answer_entry_text";
     text.fillColor = kInk;
     group_ = g, box_ = box, text_ = text;

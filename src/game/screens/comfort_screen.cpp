@@ -64,7 +64,7 @@ constexpr auto kVolumeChoices = volumeTables(std::make_index_sequence<std::size(
 void ComfortScreen::addRowLabel(const std::string& name, const std::string& key, float x, float y, float maxWidth) {
     auto& label = addText(view(), name, lang->getString(key), kLabelSize, primaryTextColor, x, y);
     addOutline(label);
-    fitWidth(label, maxWidth);
+    fitWidthInPlace(label, maxWidth);
 }
 
 void ComfortScreen::addChoice(const std::string& name, const std::string& text, float x, float y, float w, float h,
@@ -88,8 +88,16 @@ void ComfortScreen::addChoice(const std::string& name, const std::string& text, 
         if (leaving_) return;  // the page is fading out after Back: it takes no more choices
         ComfortOptions next = comfort;
         choose(next);
+        const bool resized = next.largeText != comfort.largeText;
         chooseComfort(next);
         showChoices();
+        // Every screen is built again at the new text size: the hidden ones when next
+        // shown, this page at once.
+        if (resized) {
+            auto& scenes = platform().runtime.scenes();
+            scenes.removeHidden();
+            scenes.reloadCurrent();
+        }
     };
     engine::Text* label = nullptr;
     auto& button = bubbleButton(v, x, y, std::move(o), &label);

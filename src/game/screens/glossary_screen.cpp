@@ -82,7 +82,7 @@ void GlossaryScreen::buildCells() {
         opts.file = "level_bubble.png";
         opts.text = answer ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
         opts.width = kCellWidth, opts.height = kCellHeight;
-        opts.fontSize = kTextSize * textScale();
+        opts.fontSize = kTextSize;
         opts.wrapWidth = kWrapWidth;
         opts.fitWidth = kWrapWidth - 4;  // a little room: the wrap must never cut a word
         opts.fitHeight = kTextHeight;

@@ -16,6 +16,7 @@
 #include "game/play/game_screen.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -58,7 +59,7 @@ void HelpScreen::create() {
                           static_cast<float>(_W / 2), kTitleY);
     addOutline(title);
     // The three lines share one size: the largest at which the longest fits under its pane.
-    float size = kStepTextSize;
+    float size = kStepTextSize * textScale();
     for (int n = 1; n <= 3; ++n)
         size = std::min(size, fittedHeight(lang->getString("help_step" + std::to_string(n)), size, kStepTextWrap,
                                            kStepTextH));
@@ -70,11 +71,12 @@ void HelpScreen::create() {
     const float keysX = (static_cast<float>(_W) - kBackButtonSize - kCornerMargin) / 2;
     const std::string keys = lang->getString("help_keys");
     auto& gfx = platform().runtime.graphics();
-    auto& line = v.create<engine::Text>(gfx, keys, fontName, fittedHeight(keys, kKeysSize, kKeysWrap, kKeysH),
+    auto& line = v.create<engine::Text>(gfx, keys, fontName, fittedHeight(keys, kKeysSize * textScale(), kKeysWrap, kKeysH),
                                         kKeysWrap, engine::TextAlign::Center);
     line.name = "help_keys";
     line.fillColor = kInk;
     line.x = keysX, line.y = cornerBottomY(kBackButtonSize);
+    if (comfort.largeText && line.size() < kKeysSize * textScale()) addContrastPlate(line);  // drawn smaller to fit
     back_ = addBackButton(v, [this] {
         if (leaving_) return;
         leaving_ = true;
@@ -100,6 +102,7 @@ engine::Group& HelpScreen::addStep(int n, float x, float textSize) {
     line.fillColor = kInk;
     line.anchorY = 0;  // the lines hang from just under the pane, however many there are
     line.x = x, line.y = kStepTextTop;
+    if (comfort.largeText && textSize < kStepTextSize * textScale()) addContrastPlate(line);  // drawn smaller to fit
     return panel;
 }
 

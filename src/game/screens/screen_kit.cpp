@@ -89,7 +89,7 @@ engine::Image& addTortoise(engine::Group& parent, const std::string& name, float
 
 engine::Text& addText(engine::Group& parent, const std::string& name, const std::string& text, float size,
                       const ColorTriple& color, float x, float y) {
-    auto& t = parent.create<engine::Text>(platform().runtime.graphics(), text, fontName, size);
+    auto& t = parent.create<engine::Text>(platform().runtime.graphics(), text, fontName, size * textScale());
     t.name = name;
     t.fillColor = toColor(color);
     t.x = x, t.y = y;
@@ -111,6 +111,9 @@ void addOutline(engine::Text& text) {
 }
 
 engine::Rect& addContrastPlate(engine::Text& label) {
+    if (engine::Group* g = label.parent())  // one plate a label
+        for (size_t i = 0; i < g->numChildren(); ++i)
+            if (auto* r = dynamic_cast<engine::Rect*>(&g->child(i)); r && r->name == label.name + "_plate") return *r;
     auto plate = std::make_unique<engine::Rect>(1.f, 1.f, kContrastPlate);
     plate->name = label.name + "_plate";
     plate->cornerRadius = 5;
@@ -127,7 +130,9 @@ void fitPlate(engine::Rect* plate, const engine::Text& label) {
     if (!plate) return;
     const engine::RectF b = label.localBounds();
     plate->setSize(b.w * label.xScale + 8, b.h * label.yScale + 4);
-    plate->x = label.x, plate->y = label.y;
+    // Centred on the text, whatever the text's anchor.
+    plate->x = label.x + (0.5f - label.anchorX) * b.w * label.xScale;
+    plate->y = label.y + (0.5f - label.anchorY) * b.h * label.yScale;
     plate->rotation = label.rotation;
     plate->alpha = label.text().empty() ? 0.f : 1.f;
 }
@@ -136,6 +141,11 @@ void fitWidth(engine::Text& text, float maxWidth) {
     const float w = text.width();
     const float scale = w > maxWidth && w > 0 ? maxWidth / w : 1.f;
     text.xScale = text.yScale = scale;
+}
+
+void fitWidthInPlace(engine::Text& text, float maxWidth) {
+    fitWidth(text, maxWidth);
+    if (comfort.largeText && text.xScale < 1) addContrastPlate(text);
 }
 
 namespace {
@@ -183,14 +193,15 @@ engine::PushButton& bubbleButton(engine::Group& parent, float x, float y, Bubble
     auto& button = parent.create<engine::PushButton>(gfx, std::move(o));
     button.name = opts.name;
     button.x = x, button.y = y;
-    float size = opts.fitWidth > 0 ? fittedSize(opts.text, opts.fontSize, opts.fitWidth, opts.wrapWidth > 0)
-                                         : opts.fontSize;
+    const float large = opts.fontSize * textScale();
+    float size = opts.fitWidth > 0 ? fittedSize(opts.text, large, opts.fitWidth, opts.wrapWidth > 0) : large;
     if (opts.fitHeight > 0 && opts.wrapWidth > 0) size = fittedHeight(opts.text, size, opts.wrapWidth, opts.fitHeight);
     auto& text = parent.create<engine::Text>(gfx, opts.text, fontName, size, opts.wrapWidth, engine::TextAlign::Center);
     text.name = opts.name + "_label";
     text.fillColor = opts.labelColor.value_or(bubbleLabelColor());
     addOutline(text);  // long names run over the bubble's pale rim
     text.x = x, text.y = y + opts.labelDy;
+    if (comfort.largeText && size < large) addContrastPlate(text);  // drawn smaller to keep to its bubble
     if (label) *label = &text;
     return button;
 }

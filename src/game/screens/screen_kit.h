@@ -67,7 +67,8 @@ engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap)
 // the relaxed pace, `width` points wide, named `name`, centred on (x, y) in `parent`.
 engine::Image& addTortoise(engine::Group& parent, const std::string& name, float width, float x, float y);
 
-// A text of the edition's font in `color`, named `name`, centred on (x, y).
+// A text of the edition's font in `color`, named `name`, centred on (x, y), at `size`
+// times the large-text scale.
 engine::Text& addText(engine::Group& parent, const std::string& name, const std::string& text, float size,
                       const ColorTriple& color, float x, float y);
 // Gives light text a soft dark shadow, so that it reads on the light background.
@@ -87,6 +88,9 @@ void fitPlate(engine::Rect* plate, const engine::Text& label);
 
 // Scales `text` down evenly so that it is no wider than `maxWidth` (never up).
 void fitWidth(engine::Text& text, float maxWidth);
+// The same for a text that is set once; in large text, one drawn smaller that way stands
+// on a contrast plate.
+void fitWidthInPlace(engine::Text& text, float maxWidth);
 // The largest size up to `size` (in half-point steps, no smaller than 8) at which `text`,
 // wrapped at `wrap`, stands at most `height` tall.
 float fittedHeight(const std::string& text, float size, float wrap, float height);
@@ -97,10 +101,11 @@ float fittedHeight(const std::string& text, float size, float wrap, float height
 struct BubbleButtonOptions {
     std::string name, id, file, text;
     float width = 0, height = 0;
-    float fontSize = 15;
+    float fontSize = 15;   // at normal text size: the label is drawn at it times the large-text scale
     float wrapWidth = 0;   // 0: one line
     // When above 0, the text is made smaller, where it has to be, so that its widest word
-    // (the whole text when it does not wrap) is at most this wide: no word is cut.
+    // (the whole text when it does not wrap) is at most this wide: no word is cut. In
+    // large text a label made smaller stands on a contrast plate.
     float fitWidth = 0;
     // When above 0 with a wrap width, the text is also made smaller, where it has to be,
     // so that its wrapped lines stand at most this tall.

@@ -73,7 +73,7 @@ std::vector<engine::Handle<engine::PushButton>> SettingsScreen::addBubbles(engin
         bubble.x = x, bubble.y = y;
         bubbles.emplace_back(bubble);
         auto& label = addText(group, names[i] + "_label", labels[i], kLabelSize, primaryTextColor, x, y);
-        fitWidth(label, kLabelMaxWidth);
+        fitWidthInPlace(label, kLabelMaxWidth);
         if (i + 1 < n) {
             auto& bt = group.create<engine::Image>(gfx, imagePath("bt.png"), kButterflyWidth, kButterflyHeight);
             bt.name = names[i] + "_butterfly";

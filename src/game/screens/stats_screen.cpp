@@ -154,7 +154,7 @@ void StatsScreen::buildRows() {
         bar.cornerRadius = 6;
         const float mid = kRowHeight / 2;
         auto& name = addText(row, prefix + "_name", oneLine(textField(category, "name")), kNameSize, kNameBlue, 0, mid);
-        fitWidth(name, kNameMaxWidth);
+        fitWidthInPlace(name, kNameMaxWidth);
         name.anchorX = 0;
         name.x = kNameX;
         for (int level = 1; level <= kLevelsPerCategory; ++level) {
@@ -162,7 +162,7 @@ void StatsScreen::buildRows() {
             auto& cell = addText(row, prefix + "_cell" + std::to_string(level), score != 0 ? scoreText(score) : "N/A",
                                  kCellSize, score != 0 ? primaryTextColor : kNoScoreGreen, columnX(level), mid);
             if (score != 0) addOutline(cell);
-            fitWidth(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
+            fitWidthInPlace(cell, kColumnStep - 5);  // a five-digit score keeps clear of its neighbours
             if (score != 0 && relaxedBest(category, level))  // set at the relaxed pace
                 addTortoise(row, prefix + "_tortoise" + std::to_string(level), kTortoiseW,
                             columnX(level) + kColumnStep / 2 - kTortoiseW / 2, kRowHeight - kTortoiseW / 3);

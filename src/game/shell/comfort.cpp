@@ -7,6 +7,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/speech.h"
+#include "engine/runtime.h"
+#include "engine/ui/alert_dialog.h"
 #include "game/data/game_data.h"
 #include "game/globals.h"
 #include "game/lang/spoken_equation.h"
@@ -15,6 +17,9 @@
 #include "game/shell/splash.h"
 
 namespace game {
+namespace {
+constexpr float kLargeAlertWidth = 1.2f;  // the alert's panel at most this much wider
+}  // namespace
 
 void loadComfort() {
     comfort = comfortOptions(gameData);
@@ -34,6 +39,10 @@ void applyComfort() {
     audio.setKindVolume(engine::SoundKind::Effect, static_cast<float>(comfort.effects) / 100.f);
     audio.setKindVolume(engine::SoundKind::Voice, static_cast<float>(comfort.voice) / 100.f);
     setMenuBubblesStill(comfort.calmMotion);
+    engine::AlertStyle alerts;  // the engine's alerts: their texts and panel grow with the game's
+    alerts.titleSize *= textScale(), alerts.messageSize *= textScale(), alerts.buttonSize *= textScale();
+    alerts.panelWidth *= std::min(textScale(), kLargeAlertWidth);
+    platform().runtime.setAlertStyle(alerts);
     if (auto* speech = platform().speech) {
         if (comfort.readAloud) speech->enable();
         else speech->stop();

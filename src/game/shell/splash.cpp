@@ -19,6 +19,7 @@
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
 #include "game/shell/fonts.h"
+#include "game/shell/comfort.h"
 
 namespace game {
 namespace {
@@ -105,13 +106,14 @@ void showSplashScreen() {
     std::vector<std::string> messages;
     for (int i = 1; i <= 7; ++i) messages.push_back(lang->getString("cute_splash_" + std::to_string(i)));
     const std::string& message = messages[static_cast<size_t>(core::rng().range(0, 6))];
-    auto& text = group.create<engine::Text>(gfx, message, kSystemBoldFont, 18.f, static_cast<float>(_W - 40),
+    auto& text = group.create<engine::Text>(gfx, message, kSystemBoldFont, 18.f * textScale(),
+                                            static_cast<float>(_W - 40),
                                             engine::TextAlign::Center);
     text.name = "splash_message";
     text.fillColor = {0, 0, 0, 1};
     text.x = static_cast<float>(_W / 2), text.y = static_cast<float>(_H / 2 + 100);
 
-    auto& link = group.create<engine::Text>(gfx, Maker_Address, kSystemFont, 15.f);
+    auto& link = group.create<engine::Text>(gfx, Maker_Address, kSystemFont, 15.f * textScale());
     link.name = "splash_link";
     link.fillColor = {0, 0, 0, 1};
     link.x = text.x, link.y = text.y + 35;
