@@ -75,7 +75,7 @@ def choice_by_taps_saved_and_back_after_restart(exe):
 
 def choice_by_keys(exe):
     game = Game(exe)
-    run = game.run([HOME, "tap settings", "wait 1000", "key down", "key right", "key down", "dump settings",
+    run = game.run([HOME, "tap settings", "wait 1000", "key right", "key up", "dump settings",
                     "key return", "wait 600", "key right", "dump first", "key right", "key down", "dump moved",
                     "key return", "wait 100", "dump chosen", "quit"])
     s, first, moved, chosen = (run.dumps[n] for n in ("settings", "first", "moved", "chosen"))

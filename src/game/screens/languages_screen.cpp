@@ -47,7 +47,8 @@ void LanguagesScreen::create() {
         o.text = e.text;
         o.width = kButtonW, o.height = kButtonH;
         o.fontSize = kNameSize;
-        o.fitWidth = kButtonW - 12;
+        o.wrapWidth = o.fitWidth = kButtonW - 16;  // "Device language" may take two lines
+        o.fitHeight = kButtonH - 6;
         o.labelColor = toColor(primaryTextColor);
         o.onRelease = [this, code = e.code] {
             if (!leaving_) chooseLanguage(code);

@@ -132,7 +132,7 @@ void SettingsScreen::create() {
         return true;
     });
     comfort_ = comfortButton;
-    // The language list, in the bottom-right corner.
+    // The language list, in the top-right corner.
     constexpr float kLanguageW = 96, kLanguageH = 34;
     BubbleButtonOptions o;
     o.name = o.id = "language";
@@ -149,7 +149,7 @@ void SettingsScreen::create() {
         }
     };
     engine::Text* label = nullptr;
-    auto& languageButton = bubbleButton(v, cornerRightX(kLanguageW), cornerBottomY(kLanguageH), std::move(o), &label);
+    auto& languageButton = bubbleButton(v, cornerRightX(kLanguageW), cornerTopY(kLanguageH), std::move(o), &label);
     if (label) addOutline(*label);
     language_ = engine::Handle<engine::DisplayObject>(languageButton);
 }

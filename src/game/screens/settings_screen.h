@@ -4,7 +4,7 @@
 // has no back button: choosing a difficulty saves it and goes home. A golden ring
 // (`difficulty_mark`) stands around the difficulty in force, so the screen tells it
 // before a choice is made. A privacy-policy link stands at the bottom, and the way to the
-// comfort options in the bottom-left corner, and to the language list in the bottom-right
+// comfort options in the bottom-left corner, and to the language list in the top-right
 // one. Made once per run (and again after a change of language); only shown and hidden
 // afterwards.
 #include <string>
