@@ -1,6 +1,6 @@
 """The comfort options in the page: read aloud turned on through the Comfort page by clicks
 speaks a selected bubble's equation through the browser's own speech synthesis, in the
-game's language, in words."""
+game's language, in words; the page notes a language the browser has no voice of."""
 import os
 import sys
 
@@ -39,5 +39,30 @@ def read_aloud_speaks_through_the_browser(page):
     check(" más " in f" {words} " and not any(ch.isdigit() or ch in "+=" for ch in words), f"in words: {words}")
 
 
+# The browser's voices as the page sees them: window.voiceLangs, each with its tag.
+VOICES = "speechSynthesis.getVoices = function () { return window.voiceLangs; };"
+
+
+def a_language_without_a_voice_is_noted(page):
+    p = page(960, 640)
+    p.open("?seed=5&lang=ja")
+    p.wait_scene("home")
+    p.js(VOICES)
+    p.js("window.voiceLangs = [{lang: 'en-US'}, {lang: 'de_DE'}];")
+    p.click_settled("home", "settings")
+    p.click_settled("Settings", "comfort")
+    p.click_settled("comfort", "read_aloud")
+    d = p.wait(lambda: (lambda d: d if d["screen"]["readAloud"] else None)(p.dump()), "read aloud on", 5)
+    check(obj(d, "speech_no_voice")["alpha"] == 1 and obj(d, "speech_unavailable")["alpha"] == 0,
+          "no Japanese voice: the note under read aloud")
+    p.js("window.voiceLangs = [{lang: 'en-US'}, {lang: 'ja-JP'}];")
+    p.click_settled("comfort", "read_aloud")
+    p.click_settled("comfort", "read_aloud")
+    d = p.wait(lambda: (lambda d: d if d["screen"]["readAloud"] else None)(p.dump()), "read aloud on again", 5)
+    check(obj(d, "speech_no_voice")["alpha"] == 0, "with a Japanese voice, no note")
+    said = [line for line in d["console"] if "no voice for ja" in line]
+    check(len(said) == 1, f"the console says it once: {said}")
+
+
 if __name__ == "__main__":
-    run([read_aloud_speaks_through_the_browser])
+    run([read_aloud_speaks_through_the_browser, a_language_without_a_voice_is_noted])

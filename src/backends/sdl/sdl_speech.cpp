@@ -17,6 +17,9 @@ std::string espeakVoice(const std::string& language) {
     if (language == "pt") return "pt";
     if (language == "ru") return "ru";
     if (language == "ko") return "ko";
+    // The languages whose espeak-ng voice is named by the game's own code.
+    for (const char* same : {"de", "fr", "it", "nl", "pl", "tr", "uk", "ja"})
+        if (language == same) return language;
     // Both Chinese tables are Mandarin: zh-TW is Taiwan's traditional script, read in
     // Mandarin there, not Cantonese.
     if (language == "zh-CN" || language == "zh-TW") return "cmn";

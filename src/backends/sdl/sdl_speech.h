@@ -12,7 +12,7 @@
 namespace backends::sdl {
 
 // The espeak-ng voice for a language code of the game ("en" → "en-us", "zh-CN" and
-// "zh-TW" → "cmn"); English for a language it does not know.
+// "zh-TW" → "cmn", "de" → "de"); English for a language it does not know.
 std::string espeakVoice(const std::string& language);
 
 // `library` is the file dlopen is given (tests pass a name that does not exist).

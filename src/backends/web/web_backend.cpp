@@ -38,6 +38,7 @@ EM_JS(void, js_speak, (const char* text, const char* language, float volume), {
     Module.fw.speak(UTF8ToString(text), UTF8ToString(language), volume);
 });
 EM_JS(void, js_cancel_speech, (), { Module.fw.cancelSpeech(); });
+EM_JS(int, js_has_voice, (const char* language), { return Module.fw.hasVoice(UTF8ToString(language)) ? 1 : 0; });
 EM_JS(void, js_toggle_fullscreen, (), { Module.fw.toggleFullscreen(); });
 EM_JS(void, js_set_idle_timer, (int enabled), { Module.fw.setIdleTimer(!!enabled); });
 EM_JS(char*, js_language, (), { return Module.fw.toC(Module.fw.language()); });
@@ -104,6 +105,7 @@ public:
         js_speak(text.c_str(), language.c_str(), volume);
     }
     void cancel() override { js_cancel_speech(); }
+    bool hasVoice(const std::string& language) override { return js_has_voice(language.c_str()) != 0; }
 };
 
 class WebBackend;

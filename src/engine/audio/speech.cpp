@@ -1,5 +1,7 @@
 #include "engine/audio/speech.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "core/console.h"
@@ -22,6 +24,15 @@ bool Speech::enable() {
         }
     }
     return state_ == State::Open;
+}
+
+bool Speech::lacksVoice(const std::string& language) {
+    if (state_ != State::Open || device_->hasVoice(language)) return false;
+    if (std::find(toldLacking_.begin(), toldLacking_.end(), language) == toldLacking_.end()) {
+        toldLacking_.push_back(language);
+        core::print("read aloud: no voice for " + language + " here; another voice reads it");
+    }
+    return true;
 }
 
 void Speech::say(const std::string& text, const std::string& language, float volume) {

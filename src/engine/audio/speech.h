@@ -42,6 +42,9 @@ public:
     // Whether speech was wanted and cannot be heard here: no synthesiser, or one that
     // could not start.
     bool unavailable() const { return state_ == State::Missing; }
+    // Whether the open synthesiser lacks a voice of `language` (it then reads in another
+    // voice): said once per language on the console the first time it is asked.
+    bool lacksVoice(const std::string& language);
 
     // Says `text` in the voice of `language` at `volume` (0..1), cutting off the last.
     // Nothing happens before enable() has succeeded.
@@ -68,6 +71,7 @@ private:
     Sound sound_;  // the samples of the utterance playing now
     core::KeptLatest<Utterance> log_{kLogKept};
     SpeechSamples samples_;  // reused for each poll
+    std::vector<std::string> toldLacking_;  // languages whose missing voice was said
 };
 
 }  // namespace engine

@@ -91,6 +91,12 @@ public:
     virtual void speak(uint64_t id, const std::string& text, const std::string& language, float volume) = 0;
     // Stops what is being made or said.
     virtual void cancel() = 0;
+    // Whether it has a voice of its own for the game's language code; a synthesiser that
+    // cannot tell says yes.
+    virtual bool hasVoice(const std::string& language) {
+        (void)language;
+        return true;
+    }
     // Finished samples, polled once per frame; false when there are none.
     virtual bool takeSamples(SpeechSamples& out) {
         (void)out;

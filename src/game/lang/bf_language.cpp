@@ -41,7 +41,7 @@ Language::Language(const engine::DeviceInfo& device, DiscardHiddenScreens discar
     : discardHidden_(std::move(discardHidden)), tables_(tables) {
     // The edition's string table is compiled in; its folder is still the edition's own.
     Resource_Folder = res_algebra::resourceFolder;
-    current_ = languageCode(device.language);
+    current_ = device_ = languageCode(device.language);
     core::print("language is .. " + current_);
     deviceLang = current_;
 }

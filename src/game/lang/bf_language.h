@@ -73,11 +73,14 @@ public:
 
     // The current language code; empty after a switch without a code.
     const std::string& currentLanguage() const { return current_; }
+    // The code of the language the device reported, as detected at start.
+    const std::string& deviceLanguage() const { return device_; }
 
 private:
     DiscardHiddenScreens discardHidden_;
     LanguageTables tables_;
     std::string current_;
+    std::string device_;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The words with which an equation (or a number) of the generators is read aloud, in the
-// game's seven languages: "x + 4 = 9" gives "x plus four equals nine" in English. The
+// game's languages: "x + 4 = 9" gives "x plus four equals nine" in English. The
 // text is read piece by piece: numbers are spelled out (a "-" before a number where no
 // term stands in front of it is the number's sign), decimals are read digit by digit
 // after the decimal point, "+", "-", "*", "/" and "=" become their words, "²", "³", "⁴"

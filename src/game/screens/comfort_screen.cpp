@@ -27,7 +27,6 @@ constexpr float kWideW = 72, kWideH = 40;  // the pace and text choices
 constexpr float kNoteSize = 10, kNoteX = 125, kNoteY = 97, kNoteWidth = 230;
 constexpr ColorTriple kNoteColor{26, 41, 107};
 constexpr int64_t kFadeMs = 200;
-const engine::Color kMarkColor{1.f, 0.84f, 0.25f, 1.f};  // a golden ring round the choice in force
 
 // The volumes: the name of the row (as in music_50), its string key, and its field.
 struct VolumeRow {
@@ -70,12 +69,7 @@ void ComfortScreen::addRowLabel(const std::string& name, const std::string& key,
 void ComfortScreen::addChoice(const std::string& name, const std::string& text, float x, float y, float w, float h,
                               bool (*chosen)(const ComfortOptions&), void (*choose)(ComfortOptions&)) {
     auto& v = view();
-    auto& mark = v.create<engine::Rect>(w + 4, h + 4, engine::Color{0, 0, 0, 0});
-    mark.name = name + "_on";
-    mark.stroke = kMarkColor;
-    mark.strokeWidth = 3;
-    mark.cornerRadius = (h + 4) / 2;
-    mark.x = x, mark.y = y;
+    auto& mark = addChoiceRing(v, name, w, h, x, y);
     BubbleButtonOptions o;
     o.name = o.id = name;
     o.file = w > h * 1.3f ? "bubble_win.png" : "level_bubble.png";
@@ -124,6 +118,11 @@ void ComfortScreen::create() {
                          kNoteColor, kNoteX, kNoteY);
     fitWidth(note, kNoteWidth);
     speechNote_ = engine::Handle<engine::Text>(note);
+    // In the same place, while it is on and can be heard but not in a voice of the language.
+    auto& voiceNote = addText(v, "speech_no_voice", lang->getString("comfort_speech_no_voice"), kNoteSize,
+                              kNoteColor, kNoteX, kNoteY);
+    fitWidth(voiceNote, kNoteWidth);
+    voiceNote_ = engine::Handle<engine::Text>(voiceNote);
     addRowLabel("calm_motion_caption", "comfort_calm_motion", 318, kToggleRowY, 128);
     addChoice("calm_motion", "", 414, kToggleRowY, kVolumeSide, kVolumeSide,
               [](const ComfortOptions& c) { return c.calmMotion; },
@@ -169,6 +168,7 @@ void ComfortScreen::showChoices() {
         if (auto* t = c.tick.get()) t->setText(on ? "\u2713" : "");  // a toggle carries a tick while on
     }
     if (auto* note = speechNote_.get()) note->alpha = readAloudUnavailable() ? 1.f : 0.f;
+    if (auto* note = voiceNote_.get()) note->alpha = readAloudWithoutVoice() ? 1.f : 0.f;
 }
 
 void ComfortScreen::show(engine::Phase phase) {

@@ -42,6 +42,7 @@ private:
     std::vector<Choice> choices_;
     engine::Handle<engine::DisplayObject> back_;
     engine::Handle<engine::Text> speechNote_;  // "speech is not available", shown only then
+    engine::Handle<engine::Text> voiceNote_;   // "no voice for this language", shown only then
     bool leaving_ = false;  // the back button was tapped in this showing
 };
 

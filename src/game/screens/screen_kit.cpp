@@ -110,6 +110,16 @@ void addOutline(engine::Text& text) {
     text.outlineWidth = small ? 0.5f : std::clamp(text.size() / 20, 0.6f, 1.5f);
 }
 
+engine::Rect& addChoiceRing(engine::Group& parent, const std::string& name, float w, float h, float x, float y) {
+    auto& ring = parent.create<engine::Rect>(w + 4, h + 4, engine::Color{0, 0, 0, 0});
+    ring.name = name + "_on";
+    ring.stroke = {1.f, 0.84f, 0.25f, 1.f};
+    ring.strokeWidth = 3;
+    ring.cornerRadius = (h + 4) / 2;
+    ring.x = x, ring.y = y;
+    return ring;
+}
+
 engine::Rect& addContrastPlate(engine::Text& label) {
     if (engine::Group* g = label.parent())  // one plate a label
         for (size_t i = 0; i < g->numChildren(); ++i)

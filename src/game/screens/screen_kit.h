@@ -84,6 +84,9 @@ void addOutline(engine::Text& text);
 inline constexpr engine::Color kContrastInk{0.07f, 0.1f, 0.22f, 1};
 inline constexpr engine::Color kContrastPlate{1.f, 0.99f, 0.93f, 1};
 engine::Rect& addContrastPlate(engine::Text& label);
+// The golden ring (NAME_on) that marks a choice in force, just round a w x h button
+// centred at x, y; made before the button, so it is drawn under it.
+engine::Rect& addChoiceRing(engine::Group& parent, const std::string& name, float w, float h, float x, float y);
 void fitPlate(engine::Rect* plate, const engine::Text& label);
 
 // Scales `text` down evenly so that it is no wider than `maxWidth` (never up).

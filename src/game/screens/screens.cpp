@@ -12,6 +12,7 @@
 #include "game/screens/glossary_screen.h"
 #include "game/screens/help_screen.h"
 #include "game/screens/home_screen.h"
+#include "game/screens/languages_screen.h"
 #include "game/screens/level_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
@@ -22,6 +23,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("home", [] { return std::make_unique<HomeScreen>(); });
     scenes.registerScene("Settings", [] { return std::make_unique<SettingsScreen>(); });
     scenes.registerScene("comfort", [] { return std::make_unique<ComfortScreen>(); });
+    scenes.registerScene("languages", [] { return std::make_unique<LanguagesScreen>(); });
     scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
     scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
     scenes.registerScene("help", [] { return std::make_unique<HelpScreen>(); });

@@ -132,6 +132,26 @@ void SettingsScreen::create() {
         return true;
     });
     comfort_ = comfortButton;
+    // The language list, in the top-right corner.
+    constexpr float kLanguageW = 96, kLanguageH = 34;
+    BubbleButtonOptions o;
+    o.name = o.id = "language";
+    o.file = "bubble_win.png";
+    o.text = lang->getString("language");
+    o.width = kLanguageW, o.height = kLanguageH;
+    o.fontSize = kLabelSize;
+    o.fitWidth = kLanguageW - 12;
+    o.labelColor = toColor(primaryTextColor);
+    o.onRelease = [this] {
+        if (!leaving_ && !difficultyChosen_) {
+            leaving_ = true;
+            fadeOutThenGo(view(), 200, "languages", 20);
+        }
+    };
+    engine::Text* label = nullptr;
+    auto& languageButton = bubbleButton(v, cornerRightX(kLanguageW), cornerTopY(kLanguageH), std::move(o), &label);
+    if (label) addOutline(*label);
+    language_ = engine::Handle<engine::DisplayObject>(languageButton);
 }
 
 void SettingsScreen::slideIn(engine::Group& group) {
@@ -222,6 +242,7 @@ std::vector<engine::DisplayObject*> SettingsScreen::focusTargets() {
             for (size_t i = 0; i < g->numChildren(); ++i)
                 if (auto* b = dynamic_cast<engine::PushButton*>(&g->child(i))) out.push_back(b);
     out.push_back(comfort_.get());
+    out.push_back(language_.get());
     return out;
 }
 

@@ -4,7 +4,8 @@
 // has no back button: choosing a difficulty saves it and goes home. A golden ring
 // (`difficulty_mark`) stands around the difficulty in force, so the screen tells it
 // before a choice is made. A privacy-policy link stands at the bottom, and the way to the
-// comfort options in the bottom-left corner. Made once per run; only shown and hidden
+// comfort options in the bottom-left corner, and to the language list in the top-right
+// one. Made once per run (and again after a change of language); only shown and hidden
 // afterwards.
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     void create() override;
     void show(engine::Phase phase) override;
     void dumpState(nlohmann::json& out) const override;
-    // The bubbles of the step shown, and the comfort button.
+    // The bubbles of the step shown, and the comfort and language buttons.
     std::vector<engine::DisplayObject*> focusTargets() override;
 
 private:
@@ -43,12 +44,12 @@ private:
     engine::Handle<engine::Group> translation_, difficulty_;
     std::vector<engine::Handle<engine::PushButton>> difficultyBubbles_;  // easy, medium, hard
     engine::Handle<engine::Rect> mark_;
-    engine::Handle<engine::DisplayObject> comfort_;
+    engine::Handle<engine::DisplayObject> comfort_, language_;
     bool translationShown_ = false;  // the step being shown is the translation choice
     // A choice of this showing is under way; further taps while its group moves or the
     // view fades change nothing (no second save, no second scene change).
     bool translationChosen_ = false, difficultyChosen_ = false;
-    bool leaving_ = false;  // for the comfort screen
+    bool leaving_ = false;  // for the comfort or the languages screen
 };
 
 }  // namespace game

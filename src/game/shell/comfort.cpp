@@ -79,6 +79,11 @@ bool readAloudUnavailable() {
     return comfort.readAloud && (!speech || speech->unavailable());
 }
 
+bool readAloudWithoutVoice() {
+    auto* speech = platform().speech;
+    return comfort.readAloud && speech && speech->lacksVoice(deviceLang);
+}
+
 namespace {
 
 // The primary language of a code ("zh" of "zh-TW").

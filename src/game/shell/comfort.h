@@ -36,6 +36,9 @@ void readAloud(const std::string& shown);
 // Whether read-aloud is on and this device cannot speak (no synthesiser, or one that
 // could not start): the equations are then not read.
 bool readAloudUnavailable();
+// Whether read aloud is on and can be heard, but the synthesiser has no voice of the
+// current language (a browser without one).
+bool readAloudWithoutVoice();
 // Speaks an item as the player asked, in one voice only: its recording (`speech`, from
 // speechFileName; may be empty), unless read-aloud is on and can speak while the
 // recording is in another language than the game's, when `shown` is read aloud instead.

@@ -8,6 +8,7 @@
 #include "game/devtools/dev_keys.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
+#include "game/lang/language_choice.h"
 #include "game/platform.h"
 #include "game/play/ctrans.h"
 #include "game/play/game_screen.h"
@@ -74,6 +75,7 @@ void startUp(Platform& p) {
     loadGameData();
     applyWordOverlay();
     loadComfort();
+    applyChosenLanguage();
 
     // 9.
     const auto cats = gameData.find("categories");

@@ -14,7 +14,10 @@ namespace {
 TEST(EspeakDevice, EachLanguageOfTheGameHasItsVoice) {
     const std::pair<const char*, const char*> table[] = {{"en", "en-us"}, {"es", "es"},     {"pt", "pt"},
                                                          {"ru", "ru"},    {"ko", "ko"},     {"zh-CN", "cmn"},
-                                                         {"zh-TW", "cmn"}, {"fr", "en-us"}, {"", "en-us"}};
+                                                         {"zh-TW", "cmn"}, {"de", "de"},    {"fr", "fr"},
+                                                         {"it", "it"},    {"nl", "nl"},     {"pl", "pl"},
+                                                         {"tr", "tr"},    {"uk", "uk"},     {"ja", "ja"},
+                                                         {"sv", "en-us"}, {"", "en-us"}};
     for (const auto& [language, voice] : table) EXPECT_EQ(backends::sdl::espeakVoice(language), voice) << language;
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "editions/res_algebra/algebra.h"
@@ -88,10 +90,193 @@ TEST(SpokenEquation, EveryKindInEveryLanguage) {
                 << row.equation << " in " << kLanguages[i];
 }
 
+constexpr std::array<const char*, 8> kNewLanguages = {"de", "fr", "it", "nl", "pl", "tr", "uk", "ja"};
+
+struct NewRow {
+    const char* equation;
+    std::array<const char*, 8> spoken;  // in the order of kNewLanguages
+};
+
+// The same kinds again in the languages added later: negative answers, brackets, times and
+// division, decimals, powers and roots.
+const NewRow kNewRows[] = {
+    {"x + -3 = -7",
+     {"x plus minus drei ist gleich minus sieben", "x plus moins trois égale moins sept",
+      "x più meno tre uguale a meno sette", "x plus min drie is min zeven",
+      "iks plus minus trzy równa się minus siedem", "x artı eksi üç eşittir eksi yedi",
+      "ікс плюс мінус три дорівнює мінус сім", "エックス たす マイナス さん イコール マイナス なな"}},
+    {"(-4) - x = 2",
+     {"minus vier minus x ist gleich zwei", "moins quatre moins x égale deux", "meno quattro meno x uguale a due",
+      "min vier min x is twee", "minus cztery minus iks równa się dwa", "eksi dört eksi x eşittir iki",
+      "мінус чотири мінус ікс дорівнює два", "マイナス よん ひく エックス イコール に"}},
+    {"(x * 3) + 2 = 14",
+     {"x mal drei plus zwei ist gleich vierzehn", "x fois trois plus deux égale quatorze",
+      "x per tre più due uguale a quattordici", "x keer drie plus twee is veertien",
+      "iks razy trzy plus dwa równa się czternaście", "x çarpı üç artı iki eşittir on dört",
+      "ікс помножити на три плюс два дорівнює чотирнадцять", "エックス かける さん たす に イコール じゅうよん"}},
+    {"9990 / x = 10",
+     {"neuntausendneunhundertneunzig geteilt durch x ist gleich zehn",
+      "neuf mille neuf cent quatre-vingt-dix divisé par x égale dix",
+      "novemilanovecentonovanta diviso x uguale a dieci", "negenduizend negenhonderdnegentig gedeeld door x is tien",
+      "dziewięć tysięcy dziewięćset dziewięćdziesiąt podzielić przez iks równa się dziesięć",
+      "dokuz bin dokuz yüz doksan bölü x eşittir on",
+      "дев'ять тисяч дев'ятсот дев'яносто поділити на ікс дорівнює десять",
+      "きゅうせんきゅうひゃくきゅうじゅう わる エックス イコール じゅう"}},
+    {"x * 57 = 3129.3",
+     {"x mal siebenundfünfzig ist gleich dreitausendeinhundertneunundzwanzig Komma drei",
+      "x fois cinquante-sept égale trois mille cent vingt-neuf virgule trois",
+      "x per cinquantasette uguale a tremilacentoventinove virgola tre",
+      "x keer zevenenvijftig is drieduizend honderdnegenentwintig komma drie",
+      "iks razy pięćdziesiąt siedem równa się trzy tysiące sto dwadzieścia dziewięć przecinek trzy",
+      "x çarpı elli yedi eşittir üç bin yüz yirmi dokuz virgül üç",
+      "ікс помножити на п'ятдесят сім дорівнює три тисячі сто двадцять дев'ять кома три",
+      "エックス かける ごじゅうなな イコール さんぜんひゃくにじゅうきゅう てん さん"}},
+    {"x - 3.5 = 4.25",
+     {"x minus drei Komma fünf ist gleich vier Komma zwei fünf", "x moins trois virgule cinq égale quatre virgule deux cinq",
+      "x meno tre virgola cinque uguale a quattro virgola due cinque", "x min drie komma vijf is vier komma twee vijf",
+      "iks minus trzy przecinek pięć równa się cztery przecinek dwa pięć",
+      "x eksi üç virgül beş eşittir dört virgül iki beş", "ікс мінус три кома п'ять дорівнює чотири кома два п'ять",
+      "エックス ひく さん てん ご イコール よん てん に ご"}},
+    {" x³ = -27",
+     {"x hoch drei ist gleich minus siebenundzwanzig", "x au cube égale moins vingt-sept",
+      "x al cubo uguale a meno ventisette", "x tot de derde is min zevenentwintig",
+      "iks do sześcianu równa się minus dwadzieścia siedem", "x küp eşittir eksi yirmi yedi",
+      "ікс у кубі дорівнює мінус двадцять сім", "エックスのさんじょう イコール マイナス にじゅうなな"}},
+    {" x⁴  = 81",
+     {"x hoch vier ist gleich einundachtzig", "x puissance quatre égale quatre-vingt-un",
+      "x alla quarta uguale a ottantuno", "x tot de vierde is eenentachtig",
+      "iks do potęgi czwartej równa się osiemdziesiąt jeden", "x üssü dört eşittir seksen bir",
+      "ікс у четвертому степені дорівнює вісімдесят один", "エックスのよんじょう イコール はちじゅういち"}},
+    {" (x²) +3= 19",
+     {"x hoch zwei plus drei ist gleich neunzehn", "x au carré plus trois égale dix-neuf",
+      "x al quadrato più tre uguale a diciannove", "x kwadraat plus drie is negentien",
+      "iks do kwadratu plus trzy równa się dziewiętnaście", "x kare artı üç eşittir on dokuz",
+      "ікс у квадраті плюс три дорівнює дев'ятнадцять", "エックスのにじょう たす さん イコール じゅうきゅう"}},
+    {"  x^2 = 10.89",
+     {"x hoch zwei ist gleich zehn Komma acht neun", "x au carré égale dix virgule huit neuf",
+      "x al quadrato uguale a dieci virgola otto nove", "x kwadraat is tien komma acht negen",
+      "iks do kwadratu równa się dziesięć przecinek osiem dziewięć", "x kare eşittir on virgül sekiz dokuz",
+      "ікс у квадраті дорівнює десять кома вісім дев'ять", "エックスのにじょう イコール じゅう てん はち きゅう"}},
+    // The x after the root in the case its preposition asks for, where the language has cases.
+    {" (√x) + x = 72",
+     {"die Wurzel aus x plus x ist gleich zweiundsiebzig", "la racine carrée de x plus x égale soixante-douze",
+      "la radice quadrata di x più x uguale a settantadue", "de wortel uit x plus x is tweeënzeventig",
+      "pierwiastek z iksa plus iks równa się siedemdziesiąt dwa", "karekök x artı x eşittir yetmiş iki",
+      "квадратний корінь із ікса плюс ікс дорівнює сімдесят два", "ルート エックス たす エックス イコール ななじゅうに"}},
+    {"-0.25 ",
+     {"minus null Komma zwei fünf", "moins zéro virgule deux cinq", "meno zero virgola due cinque",
+      "min nul komma twee vijf", "minus zero przecinek dwa pięć", "eksi sıfır virgül iki beş",
+      "мінус нуль кома два п'ять", "マイナス ぜろ てん に ご"}},
+};
+
+TEST(SpokenEquation, EveryKindInEveryAddedLanguage) {
+    for (const NewRow& row : kNewRows)
+        for (size_t i = 0; i < kNewLanguages.size(); ++i)
+            EXPECT_EQ(game::spokenEquation(row.equation, kNewLanguages[i]), row.spoken[i])
+                << row.equation << " in " << kNewLanguages[i];
+}
+
+// Numbers written out by hand: 1 to 30, the seventies to nineties (French counts them
+// from sixty and eighty), the hundreds and thousands where forms change (German and
+// Dutch ones before tens, Italian elision and accent, Polish and Ukrainian agreement of
+// the thousand with its count, Japanese sound changes), "|" between numbers.
+const int kValues[] = {1,   2,   3,   4,   5,   6,    7,    8,    9,    10,   11,    12,    13,    14,    15,
+                       16,  17,  18,  19,  20,  21,   22,   23,   24,   25,   26,    27,    28,    29,    30,
+                       70,  71,  77,  80,  81,  89,   90,   91,   97,   99,   100,   101,   111,   121,   180,
+                       200, 280, 300, 800, 999, 1000, 1001, 2018, 3000, 8000, 21000, 80000, 200000};
+
+const std::pair<const char*, const char*> kNumbers[] = {
+    {"de",
+     "eins|zwei|drei|vier|fünf|sechs|sieben|acht|neun|zehn|elf|zwölf|dreizehn|vierzehn|fünfzehn|sechzehn|siebzehn|"
+     "achtzehn|neunzehn|zwanzig|einundzwanzig|zweiundzwanzig|dreiundzwanzig|vierundzwanzig|fünfundzwanzig|"
+     "sechsundzwanzig|siebenundzwanzig|achtundzwanzig|neunundzwanzig|dreißig|siebzig|einundsiebzig|"
+     "siebenundsiebzig|achtzig|einundachtzig|neunundachtzig|neunzig|einundneunzig|siebenundneunzig|neunundneunzig|"
+     "hundert|hunderteins|hundertelf|hunderteinundzwanzig|hundertachtzig|zweihundert|zweihundertachtzig|"
+     "dreihundert|achthundert|neunhundertneunundneunzig|tausend|tausendeins|zweitausendachtzehn|dreitausend|"
+     "achttausend|einundzwanzigtausend|achtzigtausend|zweihunderttausend"},
+    {"fr",
+     "un|deux|trois|quatre|cinq|six|sept|huit|neuf|dix|onze|douze|treize|quatorze|quinze|seize|dix-sept|dix-huit|"
+     "dix-neuf|vingt|vingt et un|vingt-deux|vingt-trois|vingt-quatre|vingt-cinq|vingt-six|vingt-sept|vingt-huit|"
+     "vingt-neuf|trente|soixante-dix|soixante et onze|soixante-dix-sept|quatre-vingts|quatre-vingt-un|"
+     "quatre-vingt-neuf|quatre-vingt-dix|quatre-vingt-onze|quatre-vingt-dix-sept|quatre-vingt-dix-neuf|cent|"
+     "cent un|cent onze|cent vingt et un|cent quatre-vingts|deux cents|deux cent quatre-vingts|trois cents|"
+     "huit cents|neuf cent quatre-vingt-dix-neuf|mille|mille un|deux mille dix-huit|trois mille|huit mille|"
+     "vingt et un mille|quatre-vingt mille|deux cent mille"},
+    {"it",
+     "uno|due|tre|quattro|cinque|sei|sette|otto|nove|dieci|undici|dodici|tredici|quattordici|quindici|sedici|"
+     "diciassette|diciotto|diciannove|venti|ventuno|ventidue|ventitré|ventiquattro|venticinque|ventisei|ventisette|"
+     "ventotto|ventinove|trenta|settanta|settantuno|settantasette|ottanta|ottantuno|ottantanove|novanta|novantuno|"
+     "novantasette|novantanove|cento|centouno|centoundici|centoventuno|centottanta|duecento|duecentottanta|"
+     "trecento|ottocento|novecentonovantanove|mille|milleuno|duemiladiciotto|tremila|ottomila|ventunomila|"
+     "ottantamila|duecentomila"},
+    {"nl",
+     "een|twee|drie|vier|vijf|zes|zeven|acht|negen|tien|elf|twaalf|dertien|veertien|vijftien|zestien|zeventien|"
+     "achttien|negentien|twintig|eenentwintig|tweeëntwintig|drieëntwintig|vierentwintig|vijfentwintig|"
+     "zesentwintig|zevenentwintig|achtentwintig|negenentwintig|dertig|zeventig|eenenzeventig|zevenenzeventig|"
+     "tachtig|eenentachtig|negenentachtig|negentig|eenennegentig|zevenennegentig|negenennegentig|honderd|"
+     "honderdeen|honderdelf|honderdeenentwintig|honderdtachtig|tweehonderd|tweehonderdtachtig|driehonderd|"
+     "achthonderd|negenhonderdnegenennegentig|duizend|duizend een|tweeduizend achttien|drieduizend|achtduizend|"
+     "eenentwintigduizend|tachtigduizend|tweehonderdduizend"},
+    {"pl",
+     "jeden|dwa|trzy|cztery|pięć|sześć|siedem|osiem|dziewięć|dziesięć|jedenaście|dwanaście|trzynaście|czternaście|"
+     "piętnaście|szesnaście|siedemnaście|osiemnaście|dziewiętnaście|dwadzieścia|dwadzieścia jeden|dwadzieścia dwa|"
+     "dwadzieścia trzy|dwadzieścia cztery|dwadzieścia pięć|dwadzieścia sześć|dwadzieścia siedem|"
+     "dwadzieścia osiem|dwadzieścia dziewięć|trzydzieści|siedemdziesiąt|siedemdziesiąt jeden|"
+     "siedemdziesiąt siedem|osiemdziesiąt|osiemdziesiąt jeden|osiemdziesiąt dziewięć|dziewięćdziesiąt|"
+     "dziewięćdziesiąt jeden|dziewięćdziesiąt siedem|dziewięćdziesiąt dziewięć|sto|sto jeden|sto jedenaście|"
+     "sto dwadzieścia jeden|sto osiemdziesiąt|dwieście|dwieście osiemdziesiąt|trzysta|osiemset|"
+     "dziewięćset dziewięćdziesiąt dziewięć|tysiąc|tysiąc jeden|dwa tysiące osiemnaście|trzy tysiące|"
+     "osiem tysięcy|dwadzieścia jeden tysięcy|osiemdziesiąt tysięcy|dwieście tysięcy"},
+    {"tr",
+     "bir|iki|üç|dört|beş|altı|yedi|sekiz|dokuz|on|on bir|on iki|on üç|on dört|on beş|on altı|on yedi|on sekiz|"
+     "on dokuz|yirmi|yirmi bir|yirmi iki|yirmi üç|yirmi dört|yirmi beş|yirmi altı|yirmi yedi|yirmi sekiz|"
+     "yirmi dokuz|otuz|yetmiş|yetmiş bir|yetmiş yedi|seksen|seksen bir|seksen dokuz|doksan|doksan bir|"
+     "doksan yedi|doksan dokuz|yüz|yüz bir|yüz on bir|yüz yirmi bir|yüz seksen|iki yüz|iki yüz seksen|üç yüz|"
+     "sekiz yüz|dokuz yüz doksan dokuz|bin|bin bir|iki bin on sekiz|üç bin|sekiz bin|yirmi bir bin|seksen bin|"
+     "iki yüz bin"},
+    {"uk",
+     "один|два|три|чотири|п'ять|шість|сім|вісім|дев'ять|десять|одинадцять|дванадцять|тринадцять|чотирнадцять|"
+     "п'ятнадцять|шістнадцять|сімнадцять|вісімнадцять|дев'ятнадцять|двадцять|двадцять один|двадцять два|"
+     "двадцять три|двадцять чотири|двадцять п'ять|двадцять шість|двадцять сім|двадцять вісім|двадцять дев'ять|"
+     "тридцять|сімдесят|сімдесят один|сімдесят сім|вісімдесят|вісімдесят один|вісімдесят дев'ять|дев'яносто|"
+     "дев'яносто один|дев'яносто сім|дев'яносто дев'ять|сто|сто один|сто одинадцять|сто двадцять один|"
+     "сто вісімдесят|двісті|двісті вісімдесят|триста|вісімсот|дев'ятсот дев'яносто дев'ять|тисяча|тисяча один|"
+     "дві тисячі вісімнадцять|три тисячі|вісім тисяч|двадцять одна тисяча|вісімдесят тисяч|двісті тисяч"},
+    {"ja",
+     "いち|に|さん|よん|ご|ろく|なな|はち|きゅう|じゅう|じゅういち|じゅうに|じゅうさん|じゅうよん|じゅうご|じゅうろく|"
+     "じゅうなな|じゅうはち|じゅうきゅう|にじゅう|にじゅういち|にじゅうに|にじゅうさん|にじゅうよん|にじゅうご|"
+     "にじゅうろく|にじゅうなな|にじゅうはち|にじゅうきゅう|さんじゅう|ななじゅう|ななじゅういち|ななじゅうなな|"
+     "はちじゅう|はちじゅういち|はちじゅうきゅう|きゅうじゅう|きゅうじゅういち|きゅうじゅうなな|きゅうじゅうきゅう|"
+     "ひゃく|ひゃくいち|ひゃくじゅういち|ひゃくにじゅういち|ひゃくはちじゅう|にひゃく|にひゃくはちじゅう|さんびゃく|"
+     "はっぴゃく|きゅうひゃくきゅうじゅうきゅう|せん|せんいち|にせんじゅうはち|さんぜん|はっせん|にまんせん|"
+     "はちまん|にじゅうまん"},
+};
+
+TEST(SpokenEquation, NumbersOfTheAddedLanguagesAsWrittenByHand) {
+    for (const auto& [language, joined] : kNumbers) {
+        std::vector<std::string> words;
+        std::stringstream in(joined);
+        for (std::string w; std::getline(in, w, '|');) words.push_back(w);
+        ASSERT_EQ(words.size(), std::size(kValues)) << language;
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_EQ(game::spokenEquation(std::to_string(kValues[i]), language), words[i])
+                << kValues[i] << " in " << language;
+    }
+}
+
+// A power the generators do not write as a superscript still reads as one word in
+// Japanese, the exponent between its particle and its counter.
+TEST(SpokenEquation, AnyPowerInJapanese) {
+    EXPECT_EQ(game::spokenEquation("x^5 = 32", "ja"), "エックスのごじょう イコール さんじゅうに");
+}
+
 TEST(SpokenEquation, ALanguageWithoutWordsIsReadInEnglish) {
-    EXPECT_EQ(game::spokenEquation("x + 4 = 9", "fr"), "x plus four equals nine");
+    EXPECT_EQ(game::spokenEquation("x + 4 = 9", "sv"), "x plus four equals nine");
     EXPECT_EQ(game::spokenEquation("x + 4 = 9", ""), "x plus four equals nine");
 }
+
+constexpr std::array<std::string_view, 15> kAllLanguages = {"en", "es", "pt", "ru", "ko", "zh-CN", "zh-TW", "de",
+                                                            "fr", "it", "nl", "pl", "tr", "uk", "ja"};
 
 // Whatever the generators make, no symbol and no digit is left for the voice to read.
 TEST(SpokenEquation, NoGeneratedEquationLeavesASymbol) {
@@ -100,7 +285,7 @@ TEST(SpokenEquation, NoGeneratedEquationLeavesASymbol) {
         for (int level = 1; level <= 10; ++level)
             for (int draw = 0; draw < 30; ++draw) {
                 const std::string eq = res_algebra::generateEquation(id, level).eq;
-                for (const char* language : kLanguages) {
+                for (const std::string_view language : kAllLanguages) {
                     const std::string spoken = game::spokenEquation(eq, language);
                     EXPECT_FALSE(spoken.empty()) << eq;
                     EXPECT_EQ(spoken.find_first_of("0123456789+*/=()^."), std::string::npos)
