@@ -42,6 +42,8 @@ file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/*.cpp)
 add_library(fw_backend_web STATIC ${web_srcs})
 target_include_directories(fw_backend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(fw_backend_web PUBLIC fw_engine)
+# The Vorbis decoder is a well-kept one-file library, taken as it is (its warnings are its own).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS -w)
 
 # The app layer's parts that do not drive a desktop window or a script.
 add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE_DIR}/src/app/dump.cpp
@@ -89,4 +91,4 @@ target_link_options(app PRIVATE
   -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_fw_decode_vorbis])

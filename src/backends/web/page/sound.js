@@ -26,25 +26,81 @@ function unlockAudio() {
   window.addEventListener(type, unlockAudio, { capture: true, passive: true });
 });
 
+// Whether the browser's own decoder takes Ogg Vorbis: Safari's does not (its canPlayType
+// answers '' or its decodeAudioData refuses the data), and for it the page decodes the
+// sounds itself in WebAssembly.
+const oggByBrowser = (function () {
+  try { return document.createElement('audio').canPlayType('audio/ogg; codecs="vorbis"') !== ''; } catch (e) { return false; }
+})();
+
+function isOgg(bytes) {
+  return bytes.length >= 4 && bytes[0] === 0x4f && bytes[1] === 0x67 && bytes[2] === 0x67 && bytes[3] === 0x53;
+}
+
+// The samples of a whole Ogg Vorbis file as a Web Audio buffer, decoded by the game's
+// module (stb_vorbis); null where the data is not Vorbis.
+function decodeVorbis(ctx, bytes) {
+  const data = _malloc(bytes.length), info = _malloc(12);
+  try {
+    HEAPU8.set(bytes, data);
+    const samples = _fw_decode_vorbis(data, bytes.length, info);
+    if (!samples) return null;
+    const frames = HEAP32[info >> 2], channels = HEAP32[(info >> 2) + 1], rate = HEAP32[(info >> 2) + 2];
+    const buffer = ctx.createBuffer(channels, frames, rate);
+    const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels);
+    for (let c = 0; c < channels; c++) {
+      const out = buffer.getChannelData(c);
+      for (let i = 0; i < frames; i++) out[i] = pcm[i * channels + c] / 32768;
+    }
+    _free(samples);
+    return buffer;
+  } finally {
+    _free(data);
+    _free(info);
+  }
+}
+
 fw.loadSound = function (bytes, path) {
   const ctx = audioContext();
   const id = audio.sounds.length;
-  const sound = { buffer: null, ms: -1, failed: false };
+  const sound = { buffer: null, ms: -1, failed: false, decodedBy: '' };
   audio.sounds.push(sound);
   if (!ctx) { sound.failed = true; return id; }
+  const ready = function (buffer, by) {
+    sound.buffer = buffer;
+    sound.ms = buffer.duration * 1000;
+    sound.decodedBy = by;
+    for (let c = 1; c < audio.channels.length; c++) {
+      if (audio.channels[c] && audio.channels[c].sound === sound) startChannel(c);
+    }
+  };
+  const failed = function (why) {
+    sound.failed = true;
+    console.warn('sound ' + path + ' could not be decoded: ' + why);
+  };
+  const ourselves = function () {
+    const buffer = decodeVorbis(ctx, bytes);
+    if (buffer) ready(buffer, 'page'); else failed('not an Ogg Vorbis stream');
+  };
+  if (isOgg(bytes) && !oggByBrowser) {
+    // After the current frame, as the browser's own decoding would be.
+    setTimeout(ourselves, 0);
+    return id;
+  }
   ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
-    .then(function (buffer) {
-      sound.buffer = buffer;
-      sound.ms = buffer.duration * 1000;
-      for (let c = 1; c < audio.channels.length; c++) {
-        if (audio.channels[c] && audio.channels[c].sound === sound) startChannel(c);
-      }
-    })
+    .then(function (buffer) { ready(buffer, 'browser'); })
     .catch(function (e) {
-      sound.failed = true;
-      console.warn('sound ' + path + ' could not be decoded: ' + e);
+      if (isOgg(bytes)) ourselves(); else failed(e);
     });
   return id;
+};
+
+// Each sound loaded so far: who decoded it ("browser" or "page"; "failed" or "pending"
+// before) and its length in milliseconds.
+fw.soundStates = function () {
+  return audio.sounds.slice(1).map(function (s) {
+    return { by: s.buffer ? s.decodedBy : s.failed ? 'failed' : 'pending', ms: s.ms };
+  });
 };
 
 function channel(c) {
