@@ -11,8 +11,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The web build's toolchain, and the browser its tests drive (openssl: their HTTPS page).
-web_packages=(emscripten python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl)
+# The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder), and the browser its
+# tests drive (openssl: their HTTPS page).
+web_packages=(emscripten libstb-dev python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev libx11-dev nlohmann-json3-dev libpugixml-dev

@@ -24,6 +24,8 @@ export NODE_PATH=/usr/share/nodejs
 mkdir -p "$out/include"
 rm -rf "$out/include/nlohmann"
 cp -a /usr/include/nlohmann "$out/include/nlohmann"  # its own times: nothing rebuilds
+mkdir -p "$out/include/stb"  # the Ogg Vorbis decoder for browsers without one (Safari)
+cp -a /usr/include/stb/stb_vorbis.h "$out/include/stb/stb_vorbis.h"
 
 build="$out/cmake-$variant"
 if [ ! -f "$build/build.ninja" ]; then

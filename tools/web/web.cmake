@@ -42,6 +42,8 @@ file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/web/*.cpp)
 add_library(fw_backend_web STATIC ${web_srcs})
 target_include_directories(fw_backend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(fw_backend_web PUBLIC fw_engine)
+# The Vorbis decoder is a well-kept one-file library, taken as it is (its warnings are its own).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS -w)
 
 # The app layer's parts that do not drive a desktop window or a script.
 add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE_DIR}/src/app/dump.cpp
@@ -49,7 +51,16 @@ add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE
 target_include_directories(fw_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(fw_app PUBLIC fw_game fw_backend_web)
 
-set(web_js ${CMAKE_SOURCE_DIR}/src/backends/web/page.js)
+# The page's script, one file per job, joined in this order into the one file the
+# module runs first (tools/web/join_page.cmake).
+set(web_js_parts start drawing images text sound speech network xml storage input fullscreen device)
+list(TRANSFORM web_js_parts PREPEND ${CMAKE_SOURCE_DIR}/src/backends/web/page/)
+list(TRANSFORM web_js_parts APPEND .js)
+set(web_js ${CMAKE_BINARY_DIR}/page.js)
+add_custom_command(OUTPUT ${web_js}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${web_js} "-DPARTS=${web_js_parts}" -P ${CMAKE_SOURCE_DIR}/tools/web/join_page.cmake
+  DEPENDS ${web_js_parts} ${CMAKE_SOURCE_DIR}/tools/web/join_page.cmake VERBATIM)
+add_custom_target(web_page_js DEPENDS ${web_js})
 add_executable(app ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 if(FROTHWELL_WEB_TEST)
   target_sources(app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/web_test_hook.cpp)
@@ -66,7 +77,7 @@ add_custom_command(OUTPUT ${web_fonts}/coverage.json
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/fonts.py ${CMAKE_SOURCE_DIR}/res/fonts ${web_fonts} ${texts}
   DEPENDS ${fonts} ${texts} ${CMAKE_SOURCE_DIR}/tools/web/fonts.py VERBATIM)
 add_custom_target(web_fonts DEPENDS ${web_fonts}/coverage.json)
-add_dependencies(app web_fonts)
+add_dependencies(app web_fonts web_page_js)
 set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
                       LINK_DEPENDS ${web_js})
 target_link_options(app PRIVATE
@@ -80,4 +91,4 @@ target_link_options(app PRIVATE
   -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_fw_decode_vorbis])
