@@ -13,6 +13,7 @@
 #include "game/screens/help_screen.h"
 #include "game/screens/home_screen.h"
 #include "game/screens/level_screen.h"
+#include "game/screens/report_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
 
@@ -23,6 +24,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("Settings", [] { return std::make_unique<SettingsScreen>(); });
     scenes.registerScene("comfort", [] { return std::make_unique<ComfortScreen>(); });
     scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
+    scenes.registerScene("report", [] { return std::make_unique<ReportScreen>(); });
     scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
     scenes.registerScene("help", [] { return std::make_unique<HelpScreen>(); });
     // The audio test is a developer tool: it exists in the desktop simulator only.
