@@ -120,8 +120,12 @@ std::string encodeFolded(const Folded& f) {
 
 Folded parseFolded(std::string_view text) {
     Folded f;
-    const auto j = engine::decode(text, "history.json");
-    if (!j || !j->is_object()) return f;
+    const auto j = engine::nestsDeeperThan(text, engine::kMaxJsonNesting) ? std::nullopt
+                                                                           : engine::decode(text, "history.json");
+    if (!j || !j->is_object()) {
+        f.readable = false;
+        return f;
+    }
     f.foldedThrough = countField(*j, "foldedThrough");
     const auto days = j->find("days");
     if (days == j->end() || !days->is_object()) return f;

@@ -63,6 +63,7 @@ using Days = std::map<std::string, std::map<std::string, DayTotals>>;
 struct Folded {
     int64_t foldedThrough = 0;
     Days days;
+    bool readable = true;  // false: the text was not a JSON object (nothing of it is used)
 };
 std::string encodeFolded(const Folded& f);
 // A damaged file reads as what of it is whole: a day or category entry of the wrong kind

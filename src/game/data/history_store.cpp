@@ -26,6 +26,7 @@ struct Known {
     int64_t lastN = 0;
 };
 Known known;
+size_t keptLines = kKeptLines, foldSlack = kFoldSlack;
 
 std::string reason() { return std::strerror(errno); }
 
@@ -77,21 +78,28 @@ void foldOlderLines(engine::Files& files, const std::string& folder) {
     const auto text = files.readFile(linesPath);
     if (!text) return;
     Folded folded;
-    if (const auto days = files.readFile(daysPath, engine::kMaxJsonFileBytes * 4)) folded = parseFolded(*days);
-    ParsedLines parsed = parseLines(*text, folded.foldedThrough);
-    if (parsed.answers.size() <= kKeptLines) {
-        known.lines = parsed.wholeLines;
-        return;
+    if (const auto days = files.readFile(daysPath, engine::kMaxJsonFileBytes * 4)) {
+        folded = parseFolded(*days);
+        if (!folded.readable) {  // kept aside rather than written over
+            const std::string aside = engine::moveAside(daysPath);
+            core::print("WARNING: answer history: " + daysPath + " is damaged; kept as " + aside);
+            folded = {};
+        }
     }
-    const size_t older = parsed.answers.size() - kKeptLines;
-    const std::vector<Span> spans = playedSpans(parsed.answers);
-    const std::vector<Answer> folding(parsed.answers.begin(), parsed.answers.begin() + static_cast<ptrdiff_t>(older));
-    fold(folded, folding, spans);
-    if (!engine::replaceFileAtomically(daysPath, encodeFolded(folded))) return;
+    ParsedLines parsed = parseLines(*text, folded.foldedThrough);
+    // Lines already folded (left by a kill between the two writes) and damaged ones go
+    // too, so that the file comes back under its bound whatever it held.
+    const size_t older = parsed.answers.size() > keptLines ? parsed.answers.size() - keptLines : 0;
+    if (older > 0) {
+        const std::vector<Span> spans = playedSpans(parsed.answers);
+        const std::vector<Answer> folding(parsed.answers.begin(), parsed.answers.begin() + static_cast<ptrdiff_t>(older));
+        fold(folded, folding, spans);
+        if (!engine::replaceFileAtomically(daysPath, encodeFolded(folded))) return;
+    }
     std::string kept;
     kept.reserve(text->size());
     for (size_t i = older; i < parsed.answers.size(); ++i) kept += toLine(parsed.answers[i]);
-    if (engine::replaceFileAtomically(linesPath, kept)) known.lines = kKeptLines;
+    if (engine::replaceFileAtomically(linesPath, kept)) known.lines = parsed.answers.size() - older;
 }
 
 }  // namespace
@@ -102,6 +110,11 @@ void noteAnswer(Answer a) {
 }
 
 const std::vector<Answer>& pendingAnswers() { return pending; }
+
+void setHistoryBounds(size_t kept, size_t slack) {
+    keptLines = kept;
+    foldSlack = slack;
+}
 
 void resetHistoryStore() {
     known = {};
@@ -166,7 +179,7 @@ bool flushAnswers(engine::Files& files, const std::string& folder) {
     known.lastN = n;
     known.lines += pending.size();
     pending.clear();
-    if (known.lines > kKeptLines + kFoldSlack) foldOlderLines(files, folder);
+    if (known.lines > keptLines + foldSlack) foldOlderLines(files, folder);
     return true;
 }
 

@@ -43,6 +43,10 @@ const std::vector<Answer>& pendingAnswers();
 // False, with one console line, when the lines could not be written; they stay pending.
 bool flushAnswers(engine::Files& files);
 bool flushAnswers(engine::Files& files, const std::string& folder);
+// The bound and the slack in force (kKeptLines and kFoldSlack unless set otherwise, as
+// tests and benchmarks do to fold often).
+void setHistoryBounds(size_t kept, size_t slack);
+
 // Forgets what the store learnt of the files (a change of player, a test).
 void resetHistoryStore();
 
