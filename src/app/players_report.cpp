@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "editions/res_algebra/version_config.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "engine/io/json_store.h"
@@ -46,6 +47,7 @@ int writePlayersReport(const std::string& documentsDir, const std::string& outDi
         err << "algebra-frothwell: --players-report: " << documents << " is not a folder\n";
         return 2;
     }
+    res_algebra::setConfiguration();  // the record's file name is the edition's
     const engine::Files files("", documents);
     engine::DeviceInfo device;
     device.language = language;
