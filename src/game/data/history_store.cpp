@@ -86,20 +86,25 @@ void foldOlderLines(engine::Files& files, const std::string& folder) {
             folded = {};
         }
     }
-    ParsedLines parsed = parseLines(*text, folded.foldedThrough);
-    // Lines already folded (left by a kill between the two writes) and damaged ones go
-    // too, so that the file comes back under its bound whatever it held.
-    const size_t older = parsed.answers.size() > keptLines ? parsed.answers.size() - keptLines : 0;
-    if (older > 0) {
-        const std::vector<Span> spans = playedSpans(parsed.answers);
-        const std::vector<Answer> folding(parsed.answers.begin(), parsed.answers.begin() + static_cast<ptrdiff_t>(older));
-        fold(folded, folding, spans);
+    // The latest keptLines whole lines stay as they are, byte for byte; only those before
+    // them are read, to be folded. (Lines already folded, left by a kill between the two
+    // writes, and damaged ones go with them or are skipped by every reader.)
+    const std::string_view all(*text);
+    size_t keepFrom = all.size(), wholeEnd = all.rfind('\n');
+    wholeEnd = wholeEnd == std::string_view::npos ? 0 : wholeEnd + 1;  // a cut last line goes
+    keepFrom = wholeEnd;
+    for (size_t seen = 0; keepFrom > 0 && seen < keptLines; ++seen) {
+        const size_t before = keepFrom >= 2 ? all.rfind('\n', keepFrom - 2) : std::string_view::npos;
+        keepFrom = before == std::string_view::npos ? 0 : before + 1;
+    }
+    if (keepFrom > 0) {
+        const ParsedLines older = parseLines(all.substr(0, keepFrom), folded.foldedThrough);
+        fold(folded, older.answers, playedSpans(older.answers));
         if (!engine::replaceFileAtomically(daysPath, encodeFolded(folded))) return;
     }
-    std::string kept;
-    kept.reserve(text->size());
-    for (size_t i = older; i < parsed.answers.size(); ++i) kept += toLine(parsed.answers[i]);
-    if (engine::replaceFileAtomically(linesPath, kept)) known.lines = parsed.answers.size() - older;
+    const std::string_view kept = all.substr(keepFrom, wholeEnd - keepFrom);
+    if (engine::replaceFileAtomically(linesPath, kept))
+        known.lines = static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n'));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class Files;
 namespace game::history {
 
 inline constexpr size_t kKeptLines = 20000;
-inline constexpr size_t kFoldSlack = 1000;
+inline constexpr size_t kFoldSlack = 5000;
 
 inline constexpr const char* kAnswersFile = "answers.jsonl";
 inline constexpr const char* kDaysFile = "history.json";
