@@ -48,7 +48,10 @@ def test_answers_given_in_play_are_appended_with_the_save(exe):
     shown = [obj(d, f"bubble{i}_text")["text"] for i in (1, 2)]
     live.send("tap bubble1", f"tap slot{right}", "wait 100", "tap bubble2", f"tap slot{wrong}", "wait 100")
     check(not os.path.exists(answers_file(game)), "no line is written before the level's next save")
-    live.send("tap pause", "wait 600")
+    live.send("suspend", "wait 100")
+    live.dump()  # the commands before it are done
+    check(os.path.exists(answers_file(game)), "a suspension writes the answers given so far")
+    live.send("resume", "wait 100", "tap pause", "wait 600")
     live.close()
     with open(answers_file(game), encoding="utf-8") as f:
         lines = [json.loads(x) for x in f.read().splitlines()]
