@@ -33,7 +33,7 @@ std::string accuracyText(const CategoryFigures& f) {
     return f.accuracy() < 0 ? std::string("-") : std::to_string(f.accuracy()) + " %";
 }
 
-std::string chartSvg(const ReportFigures& r) {
+std::string chartSvg(const ReportFigures& r, const std::string& minuteWord) {
     constexpr int kW = 560, kH = 180, kBase = 150, kBarW = 28, kStep = 40, kLeft = 10;
     int64_t most = 60000;
     for (const int64_t ms : r.chartMs) most = std::max(most, ms);
@@ -47,7 +47,7 @@ std::string chartSvg(const ReportFigures& r) {
         const int x = kLeft + static_cast<int>(k) * kStep;
         s += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kBase - h) + "\" width=\"" +
              std::to_string(kBarW) + "\" height=\"" + std::to_string(h) + "\" fill=\"#2f6fd0\"><title>" +
-             r.chartDays[k] + ": " + minutesText(r.chartMs[k]) + " min</title></rect>\n";
+             r.chartDays[k] + ": " + minutesText(r.chartMs[k]) + " " + html(minuteWord) + "</title></rect>\n";
         s += "<text x=\"" + std::to_string(x + kBarW / 2) + "\" y=\"" + std::to_string(kBase - h - 4) +
              "\" font-size=\"11\" text-anchor=\"middle\">" + std::to_string(r.chartMs[k] / 60000) + "</text>\n";
         s += "<text x=\"" + std::to_string(x + kBarW / 2) + "\" y=\"" + std::to_string(kBase + 16) +
@@ -110,8 +110,8 @@ std::string reportHtml(const ReportFigures& r, const std::string& playerName, co
         s += "<tr><td>" + html(c.name) + "</td><td class=\"n\">" + std::to_string(c.won) + "/10</td><td class=\"n\">" +
              std::to_string(c.stars) + "</td><td class=\"n\">" + html(accuracyText(c)) + " (" +
              std::to_string(c.right) + "/" + std::to_string(c.answers) + ")</td><td class=\"n\">" +
-             html(durationText(c.playedMs)) + "</td></tr>\n";
-    s += "</table>\n<h2>" + html(l.chart) + "</h2>\n" + chartSvg(r);
+             html(durationText(c.playedMs, l.minutes, l.hours)) + "</td></tr>\n";
+    s += "</table>\n<h2>" + html(l.chart) + "</h2>\n" + chartSvg(r, l.minutes);
     s += "<h2>" + html(l.missed) + "</h2>\n";
     if (r.missed.empty()) {
         s += "<p>" + html(l.noAnswers) + "</p>\n";

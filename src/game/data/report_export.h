@@ -15,7 +15,7 @@ namespace game {
 struct ReportLabels {
     std::string lang = "en";
     std::string title, player, category, won, stars, accuracy, time, chart, missed, missedCount, rightAnswer,
-        noAnswers, generated;
+        noAnswers, generated, minutes = "min", hours = "h";
 };
 
 std::string csvField(std::string_view text);

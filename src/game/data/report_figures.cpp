@@ -78,11 +78,11 @@ ReportFigures computeReport(const engine::Json& record, const history::PlayerHis
     return r;
 }
 
-std::string durationText(int64_t ms) {
+std::string durationText(int64_t ms, const std::string& minuteWord, const std::string& hourWord) {
     const int64_t minutes = std::max<int64_t>(0, ms) / 60000;
-    if (minutes < 60) return std::to_string(minutes) + " min";
+    if (minutes < 60) return std::to_string(minutes) + " " + minuteWord;
     const int64_t m = minutes % 60;
-    return std::to_string(minutes / 60) + " h " + (m < 10 ? "0" : "") + std::to_string(m) + " min";
+    return std::to_string(minutes / 60) + " " + hourWord + " " + (m < 10 ? "0" : "") + std::to_string(m) + " " + minuteWord;
 }
 
 }  // namespace game

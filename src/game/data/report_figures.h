@@ -48,7 +48,8 @@ struct ReportFigures {
 
 ReportFigures computeReport(const engine::Json& record, const history::PlayerHistory& history, int64_t nowMs);
 
-// "1 h 05 min", "12 min", "0 min": a duration as the report shows it (whole minutes).
-std::string durationText(int64_t ms);
+// "1 h 05 min", "12 min", "0 min": a duration as the report shows it (whole minutes),
+// with the language's words for minutes and hours.
+std::string durationText(int64_t ms, const std::string& minutes = "min", const std::string& hours = "h");
 
 }  // namespace game

@@ -59,7 +59,8 @@ ReportLabels reportLabels() {
         {&ReportLabels::time, "report_time"},         {&ReportLabels::chart, "report_chart"},
         {&ReportLabels::missed, "report_missed"},     {&ReportLabels::missedCount, "report_missed_count"},
         {&ReportLabels::rightAnswer, "report_right_answer"}, {&ReportLabels::noAnswers, "report_none"},
-        {&ReportLabels::generated, "report_generated"},
+        {&ReportLabels::generated, "report_generated"},   {&ReportLabels::minutes, "report_min"},
+        {&ReportLabels::hours, "report_h"},
     };
     for (const auto& [field, key] : texts) l.*field = lang->getString(key);
     return l;
@@ -118,7 +119,7 @@ void ReportScreen::build() {
         addText(v, p + "_won", std::to_string(f.won) + "/10", kRowSize, kInk, kWonX, y);
         addText(v, p + "_stars", std::to_string(f.stars), kRowSize, kInk, kStarsX, y);
         addText(v, p + "_accuracy", accuracyText(f), kRowSize, kInk, kAccuracyX, y);
-        auto& time = addText(v, p + "_time", durationText(f.playedMs), kRowSize, kInk, kTimeX, y);
+        auto& time = addText(v, p + "_time", durationText(f.playedMs, lang->getString("report_min"), lang->getString("report_h")), kRowSize, kInk, kTimeX, y);
         fitWidth(time, 60);
     }
 

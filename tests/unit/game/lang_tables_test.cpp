@@ -122,6 +122,8 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"report_none", "No answers yet"},
         {"report_generated", "Made on"},
         {"report_export", "Export"},
+        {"report_min", "min"},
+        {"report_h", "h"},
     };
     for (int n = 1; n <= 10; ++n) want["level_" + std::to_string(n)] = "Level " + std::to_string(n);
     EXPECT_EQ(game::BFStrings().at("en"), want);
