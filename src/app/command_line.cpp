@@ -68,13 +68,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             cl.showHelp = true;
         } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--lang" ||
-                   a == "--platform" || a == "--analytics-host" || a == "--seed" || a == "--screen") {
+                   a == "--platform" || a == "--analytics-host" || a == "--seed" || a == "--screen" ||
+                   a == "--players-report") {
             if (!value(v) || v.empty()) return fail(a + " needs a value");
             if (a == "--script") cl.scriptFile = v;
             else if (a == "--documents") cl.documentsDir = v;
             else if (a == "--resources") cl.resourcesDir = v;
             else if (a == "--lang") cl.language = v;
             else if (a == "--platform") cl.platform = v;
+            else if (a == "--players-report") cl.playersReportDir = v;
             else if (a == "--analytics-host") {
                 const engine::http::HostParse host = engine::http::parseHost(v);
                 if (!host.ok()) return fail("--analytics-host takes HOST[:PORT], not '" + shown(v) + "': " + host.error);
@@ -112,6 +114,7 @@ std::string usageText() {
            "  --demo                  play by itself until a touch or a key (nothing is saved)\n"
            "  --screen WxH            window or headless surface in pixels (default 960x640)\n"
            "  --analytics-host HOST[:PORT]  usage-analytics collection host\n"
+           "  --players-report DIR    write every player's report and one CSV of all into DIR, and exit\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
 }

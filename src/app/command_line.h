@@ -20,6 +20,7 @@ struct CommandLine {
     int screenWidth = 960;           // --screen WxH
     int screenHeight = 640;
     std::string analyticsHost;       // --analytics-host HOST[:PORT]
+    std::string playersReportDir;    // --players-report DIR: the classroom report, nothing else
     bool showVersion = false;
     bool showHelp = false;
 };

@@ -57,6 +57,7 @@ std::string dumpState(game::Platform& platform) {
         d["alert"] = nullptr;
     }
     d["urls"] = rt.openedUrls();
+    d["downloads"] = rt.offeredDownloads();
     d["exited"] = rt.exited();
     d["idleTimer"] = rt.idleTimerEnabled();
     return d.dump(2);

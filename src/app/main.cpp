@@ -1,11 +1,14 @@
 // Entry point: the equation printer, or the game.
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/app_runner.h"
 #include "app/command_line.h"
+#include "app/players_report.h"
+#include "backends/sdl/sdl_factory.h"
 #include "editions/res_algebra/print_equations.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
     if (parsed.options->showVersion) {
         std::cout << "algebra-frothwell " << FROTHWELL_VERSION << "\n";
         return 0;
+    }
+    if (!parsed.options->playersReportDir.empty()) {
+        const app::CommandLine& o = *parsed.options;
+        const std::string language = o.language.empty() ? backends::sdl::environmentLanguage() : o.language;
+        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+        return app::writePlayersReport(o.documentsDir, o.playersReportDir, language, now, std::cout, std::cerr);
     }
     return app::runApp(*parsed.options, argv[0]);
 }

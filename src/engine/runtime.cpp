@@ -244,6 +244,11 @@ void Runtime::openUrl(const std::string& url) {
     backend_.openUrl(url);
 }
 
+void Runtime::offerDownload(const std::string& name, const std::string& mimeType, const std::string& data) {
+    offeredDownloads_.push_back(name);
+    backend_.offerDownload(name, mimeType, data);
+}
+
 void Runtime::requestScreenshot(const std::string& path) { screenshots_.emplace_back(path, formatFor(path)); }
 
 bool Runtime::screenshotNow(const std::string& path) {

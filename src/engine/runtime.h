@@ -128,6 +128,9 @@ public:
     bool exited() const { return exited_; }
 
     void openUrl(const std::string& url);
+    // Hands a file to the backend to offer as a download, and keeps its name.
+    void offerDownload(const std::string& name, const std::string& mimeType, const std::string& data);
+    const std::vector<std::string>& offeredDownloads() const { return offeredDownloads_; }
 
     // Device services. The idle timer lets the display sleep (true) or keeps it awake.
     void setIdleTimer(bool enabled) {
@@ -216,6 +219,7 @@ private:
     bool tapAnywhere_ = false;   // injectTap of a press that reaches the margins too
     bool idleTimer_ = true;  // the display may sleep until someone says otherwise
     std::vector<std::string> openedUrls_;
+    std::vector<std::string> offeredDownloads_;
     std::vector<std::pair<std::string, ImageFormat>> screenshots_;
 };
 

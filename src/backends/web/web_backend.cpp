@@ -33,6 +33,19 @@ EM_JS(void, js_stop, (int channel), { Module.fw.stop(channel); });
 EM_JS(void, js_set_volume, (int channel, float v), { Module.fw.setVolume(channel, v); });
 EM_JS(int, js_busy, (int channel), { return Module.fw.busy(channel) ? 1 : 0; });
 EM_JS(void, js_open_url, (const char* url), { Module.fw.openUrl(UTF8ToString(url)); });
+// A file offered for download: a Blob link clicked once, let go a minute later.
+EM_JS(void, js_offer_download, (const char* name, const char* mime, const char* data, int size), {
+    const blob = new Blob([HEAPU8.slice(data, data + size)], {type: UTF8ToString(mime)});
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = UTF8ToString(name);
+    a.style.display = 'none';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
 EM_JS(int, js_speech_available, (), { return Module.fw.speechAvailable() ? 1 : 0; });
 EM_JS(void, js_speak, (const char* text, const char* language, float volume), {
     Module.fw.speak(UTF8ToString(text), UTF8ToString(language), volume);
@@ -154,6 +167,9 @@ public:
 
     // A store page or any other address opens in a new tab beside the game.
     void openUrl(const std::string& url) override { js_open_url(url.c_str()); }
+    void offerDownload(const std::string& name, const std::string& mimeType, const std::string& data) override {
+        js_offer_download(name.c_str(), mimeType.c_str(), data.data(), static_cast<int>(data.size()));
+    }
     void setIdleTimer(bool enabled) override { js_set_idle_timer(enabled ? 1 : 0); }
     void toggleFullscreen() override { js_toggle_fullscreen(); }
     bool headless() const override { return false; }

@@ -140,6 +140,13 @@ public:
     // the list of opened addresses itself).
     virtual void openUrl(const std::string& url) = 0;
 
+    // Offers a file the game made to the user as a download (the web page, whose files
+    // live in the browser's storage). The desktop writes such files into the documents
+    // folder instead and ignores this; headless, the runtime's list of offers is dumped.
+    virtual void offerDownload(const std::string& name, const std::string& mimeType, const std::string& data) {
+        (void)name, (void)mimeType, (void)data;
+    }
+
     // Keeps the display awake (false) or lets it sleep (true).
     virtual void setIdleTimer(bool enabled) = 0;
 

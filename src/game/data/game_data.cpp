@@ -1,4 +1,5 @@
 #include "game/data/game_data.h"
+#include "game/data/history_store.h"
 
 #include <filesystem>
 #include <optional>
@@ -228,10 +229,12 @@ bool savingSuspended = false;
 }
 
 void suspendSaving(bool suspended) { savingSuspended = suspended; }
+bool savingIsSuspended() { return savingSuspended; }
 
 bool saveGameData(engine::Files& files) {
     // The demo plays on a record in memory: nothing of it is saved.
     if (savingSuspended) return true;
+    history::flushAnswers(files);  // the answers given since the last save, as whole lines
     const std::string path = files.documentsPath(gameDataFileName());
     if (path == unreadablePath) {
         if (!unreadableSaidSaving)

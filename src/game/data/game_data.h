@@ -70,6 +70,7 @@ bool saveGameData(engine::Files& files);
 // While suspended (the demo plays on a record in memory), saving writes nothing and
 // reports success.
 void suspendSaving(bool suspended);
+bool savingIsSuspended();
 
 // A JSON object with a `categories` list: what the screens rely on gameData being.
 bool isGoodRecord(const engine::Json& record);

@@ -17,6 +17,7 @@
 #include "engine/io/files.h"
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
+#include "game/data/history_store.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/lang/language_settings.h"
@@ -140,11 +141,9 @@ float panelOutX(int side) {
 
 
 // The number a text shows ("12.5 " as an answer button writes it), if it is one.
-std::optional<core::Decimal> shownNumber(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    return core::Decimal::parse(text);
-}
+std::string trimmed(std::string text);
+
+std::optional<core::Decimal> shownNumber(std::string text) { return core::Decimal::parse(trimmed(std::move(text))); }
 
 engine::Json* levelsOf(engine::Json* category) {
     if (!category || !category->is_object()) return nullptr;
@@ -166,6 +165,20 @@ void noteMiss(const std::vector<int>& waveItems, int bubble) {
     engine::Json* category = currentCategory();
     if (category && bubble >= 1 && static_cast<size_t>(bubble) <= waveItems.size())
         addMiss(*category, waveItems[static_cast<size_t>(bubble - 1)]);
+}
+
+// The calendar time in ms: the calendar second at the first call, carried on by the app
+// clock (which runs on through a suspension), so that answers a moment apart keep their
+// order and their distance.
+int64_t calendarMs() {
+    static const int64_t anchor = platform().backend.unixTimeSeconds() * 1000 - platform().backend.nowMs();
+    return anchor + platform().backend.nowMs();
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    return text;
 }
 
 }  // namespace
@@ -541,6 +554,7 @@ void GameScreen::startGame() {
     const int wave = wave_, attempt = attempt_;
     for (int i = 0; i < bubbleCount(); ++i) {
         const int64_t delay = paceWaveDelay(i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100));
+        riseStartMs_[static_cast<size_t>(i)] = platform().backend.nowMs() + delay;
         TweenParams p{
             {"y", -70},
             {"time", paceRiseTime(speed_bubble)},
@@ -617,8 +631,10 @@ void GameScreen::answerClick(int slot) {
     if (!j && solvedByOtherSlot(slot, selectedBubble_)) j = selectedBubble_;
     if (j) {
         guide_.end();
+        noteAnswer(j, slot, static_cast<int>(history::Outcome::Right));
         pop(j);
     } else {
+        noteAnswer(selectedBubble_, slot, static_cast<int>(history::Outcome::Wrong));
         feedback_.wrongAnswer(slot, rightSlot(selectedBubble_));
         noteMiss(waveItems_, selectedBubble_);
         loseLife();
@@ -675,7 +691,10 @@ void GameScreen::bubbleEscaped(int bubble, int wave) {
     if (wave != wave_) return;
     riseTweens_[static_cast<size_t>(bubble - 1)].reset();
     bubbleDone_[static_cast<size_t>(bubble - 1)] = true;
-    if (lives_ > 0) noteMiss(waveItems_, bubble);
+    if (lives_ > 0) {
+        noteMiss(waveItems_, bubble);
+        noteAnswer(bubble, 0, static_cast<int>(history::Outcome::Escaped));
+    }
     loseLife();
     if (lives_ <= 0) return;
     const bool last = bubble == bubbleCount();
@@ -705,6 +724,24 @@ void GameScreen::loseLife() {
         levelActive_ = false;
         showPopup("lose");
     }, 1, engine::Handle<engine::Trackable>(view()));
+}
+
+void GameScreen::noteAnswer(int bubble, int slot, int outcome) {
+    if (bubble < 1 || static_cast<size_t>(bubble) > waveItems_.size()) return;
+    const int item = waveItems_[static_cast<size_t>(bubble - 1)];
+    const int c = category_no.value_or(0);
+    const bool swapped = plan::swapsRoles(level_);
+    history::Answer a;
+    a.time = calendarMs();
+    a.category = categoryId();
+    a.level = level_;
+    if (const auto* t = bubbles_[static_cast<size_t>(bubble - 1)].text.get()) a.shown = t->text();
+    if (slot >= 1 && static_cast<size_t>(slot) <= slotLabels_.size())
+        if (const auto* l = slotLabels_[static_cast<size_t>(slot - 1)].get()) a.chosen = trimmed(l->text());
+    a.right = trimmed(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
+    a.outcome = static_cast<history::Outcome>(outcome);
+    a.ms = std::max<int64_t>(0, platform().backend.nowMs() - riseStartMs_[static_cast<size_t>(bubble - 1)]);
+    history::noteAnswer(std::move(a));
 }
 
 // --- Popup, pause and progression ---

@@ -132,6 +132,9 @@ private:
     std::vector<int> itemOrder_, waveItems_, slotItems_;
     std::array<bool, 3> bubbleDone_{};
     std::array<TweenPtr, 3> riseTweens_{};
+    std::array<int64_t, 3> riseStartMs_{};  // app clock at which each bubble sets off
+    // Notes the answer to `bubble` (slot 0: it escaped) for the player's answer history.
+    void noteAnswer(int bubble, int slot, int outcome);
     bool selectionActive_ = false;
     int selectedBubble_ = 0;
     std::array<int, 3> bubbleModes_{1, 1, 1};

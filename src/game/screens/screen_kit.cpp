@@ -79,6 +79,24 @@ engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap)
     return back;
 }
 
+engine::PushButton& addCornerButton(engine::Group& parent, const std::string& name, const std::string& label,
+                                    std::function<void()> onTap) {
+    constexpr float kW = 88, kH = 36;  // 1.png, the answer slots' image, a little flatter
+    engine::PushButtonOptions o;
+    o.id = name;
+    o.defaultFile = imagePath("1.png");
+    o.overFile = imagePath("2.png");
+    o.width = kW, o.height = kH;
+    o.onRelease = [onTap = std::move(onTap)](const std::string&) { onTap(); };
+    auto& button = parent.create<engine::PushButton>(platform().runtime.graphics(), std::move(o));
+    button.name = name;
+    button.x = cornerLeftX(kW);
+    button.y = cornerBottomY(kH);
+    auto& text = addText(parent, name + "_label", label, 14, primaryTextColor, button.x, button.y);
+    fitWidth(text, kW - 14);
+    return button;
+}
+
 engine::Image& addTortoise(engine::Group& parent, const std::string& name, float width, float x, float y) {
     auto& mark = parent.create<engine::Image>(platform().runtime.graphics(), imagePath("tortoise.png"), width,
                                               width * 2 / 3);

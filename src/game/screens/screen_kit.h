@@ -62,6 +62,10 @@ void fadeOutThenGo(engine::Group& view, int64_t ms, const std::string& scene, in
 // `onTap` runs on a tap.
 inline constexpr float kBackButtonSize = 44;
 engine::Image& addBackButton(engine::Group& parent, std::function<void()> onTap);
+// A labelled button of the answer slots' image (`name`, its text NAME_label) in the
+// bottom-left corner of `parent`; `onTap` runs when a touch on it is released on it.
+engine::PushButton& addCornerButton(engine::Group& parent, const std::string& name, const std::string& label,
+                                    std::function<void()> onTap);
 
 // The small tortoise (tortoise.png, three wide to two tall) that marks a best score set at
 // the relaxed pace, `width` points wide, named `name`, centred on (x, y) in `parent`.

@@ -14,6 +14,7 @@
 #include "game/screens/home_screen.h"
 #include "game/screens/languages_screen.h"
 #include "game/screens/level_screen.h"
+#include "game/screens/report_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
 
@@ -25,6 +26,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("comfort", [] { return std::make_unique<ComfortScreen>(); });
     scenes.registerScene("languages", [] { return std::make_unique<LanguagesScreen>(); });
     scenes.registerScene("stat", [] { return std::make_unique<StatsScreen>(); });
+    scenes.registerScene("report", [] { return std::make_unique<ReportScreen>(); });
     scenes.registerScene("credit", [] { return std::make_unique<CreditsScreen>(); });
     scenes.registerScene("help", [] { return std::make_unique<HelpScreen>(); });
     // The audio test is a developer tool: it exists in the desktop simulator only.

@@ -122,6 +122,11 @@ void StatsScreen::create() {
         leaving_ = true;
         fadeOutThenGo(view(), kFadeOutMs, "home", 50);
     });
+    addCornerButton(v, "report", lang->getString("report"), [this] {
+        if (leaving_) return;
+        leaving_ = true;
+        fadeOutThenGo(view(), 200, "report", 20);
+    });
 }
 
 void StatsScreen::buildRows() {

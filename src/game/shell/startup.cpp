@@ -5,6 +5,7 @@
 #include "engine/io/files.h"
 #include "game/data/category_loader.h"
 #include "game/data/game_data.h"
+#include "game/data/history_store.h"
 #include "game/devtools/dev_keys.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
@@ -157,9 +158,13 @@ void onSystemEvent(const engine::LifecycleEvent& e) {
     case engine::LifecycleType::Suspend:
         gAnalytics::endSession();
         rt.setIdleTimer(true);
+        // Answers of a level in play reach the history now: a suspended app may be ended
+        // without another save.
+        history::flushAnswers(platform().files);
         break;
     case engine::LifecycleType::Exit:
         rt.setIdleTimer(true);
+        history::flushAnswers(platform().files);
         break;
     }
 }

@@ -110,6 +110,23 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"help_step3", "Wrong answers and escaped bubbles cost a heart. Keep one to win!"},
         {"help_keys",
          "Keys: arrows and Enter in the menus. In play, Tab picks a bubble; type the answer and press Enter. P pauses."},
+        {"report", "Report"},
+        {"report_title", "Progress report"},
+        {"report_player", "Player"},
+        {"report_category", "Category"},
+        {"report_won", "Levels won"},
+        {"report_stars", "Stars"},
+        {"report_accuracy", "Right (30 days)"},
+        {"report_time", "Time played"},
+        {"report_chart", "Minutes played, last 14 days"},
+        {"report_missed", "Missed most often (30 days)"},
+        {"report_missed_count", "Missed"},
+        {"report_right_answer", "Right answer"},
+        {"report_none", "No answers yet"},
+        {"report_generated", "Made on"},
+        {"report_export", "Export"},
+        {"report_min", "min"},
+        {"report_h", "h"},
     };
     for (int n = 1; n <= 10; ++n) want["level_" + std::to_string(n)] = "Level " + std::to_string(n);
     EXPECT_EQ(game::BFStrings().at("en"), want);

@@ -1,0 +1,206 @@
+"""The answer history and the progress report through the real game: answers given in play
+land in answers.jsonl with the level's save; the report shows the figures of a history of
+known answers (damaged lines among them); its export reads back with Python's csv module
+and opens in headless Chromium; --players-report writes the classroom files."""
+import csv
+import datetime
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from live import Live, screen  # noqa: E402
+from scenario import Game, check, main, obj  # noqa: E402
+
+os.environ["TZ"] = "UTC"  # the game's days are local ones: the checks count in UTC
+DAY0 = 1767225600000       # the headless calendar's start, 2026-01-01 00:00:00 UTC
+MIN = 60000
+
+
+def line(n, time, shown, result, right="5", category="add", ms=3000):
+    chosen = "" if result == "escaped" else right if result == "right" else "7"
+    return json.dumps({"n": n, "time": time, "category": category, "level": 1, "shown": shown, "chosen": chosen,
+                       "right": right, "result": result, "ms": ms}, ensure_ascii=False) + "\n"
+
+
+def fresh_record(game):
+    game.run(["wait 3000", "quit"])
+    return game.progress()
+
+
+def answers_file(game, folder=""):
+    return os.path.join(game.docs, folder, "answers.jsonl")
+
+
+def test_answers_given_in_play_are_appended_with_the_save(exe):
+    game = Game(exe)
+    live = Live(exe, game.docs)
+    live.start_level("add", 1)
+    live.wait(3500)  # both bubbles of the first wave in view
+    d = live.dump()
+    s = screen(d)
+    items, slots = s["waveItems"], s["slotItems"]
+    right = next(k for k, v in slots.items() if v == items[0])
+    wrong = next(k for k, v in slots.items() if v != items[1])
+    shown = [obj(d, f"bubble{i}_text")["text"] for i in (1, 2)]
+    live.send("tap bubble1", f"tap slot{right}", "wait 100", "tap bubble2", f"tap slot{wrong}", "wait 100")
+    check(not os.path.exists(answers_file(game)), "no line is written before the level's next save")
+    live.send("suspend", "wait 100")
+    live.dump()  # the commands before it are done
+    check(os.path.exists(answers_file(game)), "a suspension writes the answers given so far")
+    live.send("resume", "wait 100", "tap pause", "wait 600")
+    live.close()
+    with open(answers_file(game), encoding="utf-8") as f:
+        lines = [json.loads(x) for x in f.read().splitlines()]
+    check([x["result"] for x in lines] == ["right", "wrong"], f"a right and a wrong answer: {lines}")
+    check([x["shown"] for x in lines] == shown, f"the equations as shown: {lines}")
+    check([x["n"] for x in lines] == [1, 2] and all(x["category"] == "add" and x["level"] == 1 for x in lines),
+          f"numbered, with category and level: {lines}")
+    check(lines[0]["chosen"] == lines[0]["right"] and lines[1]["chosen"] != lines[1]["right"], f"{lines}")
+    check(all(0 < x["ms"] < 13000 and x["time"] >= DAY0 for x in lines), f"times: {lines}")
+    record = game.progress()
+    check(not any(k in record for k in ("answers", "history")), "the record holds nothing of the history")
+
+
+def known_history(game, day0=DAY0):
+    """Six addition answers a minute apart across midnight, 3 right; five misses of one
+    equation; damaged lines in between (cut, wrong types, huge); one line with a comma and
+    quotes for the CSV."""
+    text = ""
+    n = 0
+    for i in range(6):  # 23:56 .. 00:01 the day before the game's day
+        n += 1
+        text += line(n, day0 - MIN * 24 * 60 - 4 * MIN + i * MIN, "x + 4 = 9", "right" if i % 2 else "wrong")
+    text += line(99, day0, "cut", "right")[:40] + "\n"
+    text += '{"n":"8","time":1,"category":"add","level":1,"shown":"a","chosen":"","right":"1","result":"right","ms":0}\n'
+    text += '{"n":9,"shown":"' + "x" * 200000 + '"}\n'
+    for i in range(5):
+        n += 1
+        text += line(n, day0 - 3 * 60 * MIN + i * 20000, 'x, "y" + 2 = 7', "escaped" if i == 4 else "wrong")
+    n += 1
+    text += line(n, day0 - 3 * 60 * MIN + 200000, "9 - x = 4", "right", category="sub")
+    os.makedirs(game.docs, exist_ok=True)
+    with open(answers_file(game), "w", encoding="utf-8") as f:
+        f.write(text)
+    return n
+
+
+def test_the_report_shows_the_figures_of_a_known_history(exe):
+    game = Game(exe)
+    record = fresh_record(game)
+    record["categories"][0]["scores"][0] = 1900  # addition: level 1 won with three stars
+    game.write_progress(record)
+    known_history(game)
+    run = game.run(["wait 3000", "tap stat", "wait 800", "dump stat", "tap report", "wait 600", "dump report",
+                    "screenshot report.png", "tap export", "wait 100", "dump exported", "tap back", "wait 600",
+                    "dump back"])
+    check(obj(run.dumps["stat"], "report_label")["text"] == "Report", "the statistics carry the report button")
+    d = run.dumps["report"]
+    check(d["scene"] == "report", f"the report opens: {d['scene']}")
+    s = d["screen"]
+    add = s["categories"][0]
+    check((add["won"], add["stars"], add["right"], add["answers"]) == (1, 3, 3, 11), f"addition's figures: {add}")
+    check(obj(d, "category1_won")["text"] == "1/10", "levels won shown as W/10")
+    check(obj(d, "category1_accuracy")["text"] == "27 %", f"3 right of 11: {obj(d, 'category1_accuracy')['text']}")
+    check(obj(d, "category2_accuracy")["text"] == "100 %", "subtraction: 1 of 1")
+    check(obj(d, "category3_accuracy")["text"] == "-", "no answers: no figure")
+    # Minutes: the play from 23:56 to 00:01 is split at midnight; the evening block counts
+    # its first answer's own 3 s, then the gaps of at most two minutes between answers.
+    chart = {c["day"]: c["playedMs"] for c in s["chart"]}
+    check(chart["2026-01-01"] == 0, f"the game's day: {chart['2026-01-01']}")
+    check(chart["2025-12-31"] == MIN + 3000 + 4 * 20000 + 120000, f"the day before: {chart['2025-12-31']}")
+    check(chart["2025-12-30"] == 3000 + 4 * MIN, f"the day before that, up to midnight: {chart['2025-12-30']}")
+    check(len(s["chart"]) == 14 and obj(d, "chart"), "fourteen days charted")
+    check(s["missed"][0] == {"category": "add", "shown": 'x, "y" + 2 = 7', "count": 5, "right": "5"},
+          f"the most missed first: {s['missed'][0]}")
+    check(s["missed"][1]["shown"] == "x + 4 = 9" and s["missed"][1]["count"] == 3, f"{s['missed']}")
+    check(obj(d, "missed1")["text"] == 'x, "y" + 2 = 7', "missed1 shows the equation")
+    check(s["damagedLines"] == 3, f"three damaged lines skipped: {s['damagedLines']}")
+    check(any("3 damaged lines skipped" in c for c in d["console"]), "the console says so")
+    check(run.dumps["back"]["scene"] == "stat", "back returns to the statistics")
+
+    e = run.dumps["exported"]
+    page, table = e["screen"]["exported"]
+    check(page == "report-Player-2026-01-01.html" and table == "answers-Player-2026-01-01.csv", f"{page} {table}")
+    check(e["downloads"] == [page, table], f"both offered as downloads: {e['downloads']}")
+    check(any(f"report: wrote {page} and {table}" in c for c in e["console"]), "a console line names the files")
+    with open(os.path.join(game.docs, table), newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    check(rows[0] == ["time", "category", "level", "shown", "chosen", "right_answer", "result", "ms"], f"{rows[0]}")
+    check(len(rows) == 1 + 12, f"a row per whole answer: {len(rows)}")
+    check(rows[7][3] == 'x, "y" + 2 = 7' and rows[11][6] == "escaped", f"quoted fields read back: {rows[7]}")
+    check(rows[1][0] == "2025-12-30 23:56:00", f"local time: {rows[1][0]}")
+    check_html_in_chromium(os.path.join(game.docs, page), run.folder)
+
+
+def check_html_in_chromium(page, folder):
+    with open(page, encoding="utf-8") as f:
+        html = f.read()
+    check("<svg" in html and "<script" not in html and "http" not in html.replace("http://www.w3.org/2000/svg", ""),
+          "a self-contained page with an inline chart")
+    browser = shutil.which("chromium")
+    check(browser is not None, "chromium is installed (tools/setup.sh --test)")
+    shot = os.path.join(folder, "report-page.png")
+    flags = ["--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files"]
+    dom = subprocess.run([browser, *flags, "--dump-dom", "file://" + page], capture_output=True, text=True, timeout=60)
+    check("x, &quot;y&quot; + 2 = 7" in dom.stdout or 'x, "y" + 2 = 7' in dom.stdout, "the page's DOM holds the misses")
+    check(dom.stdout.count("<rect") == 14, f"fourteen bars in the chart: {dom.stdout.count('<rect')}")
+    subprocess.run([browser, *flags, "--window-size=900,1100", f"--screenshot={shot}", "file://" + page],
+                   capture_output=True, timeout=60)
+    check(os.path.exists(shot) and os.path.getsize(shot) > 5000, "Chromium draws the page")
+    keep = os.environ.get("FROTHWELL_KEEP_REPORT_SHOT")
+    if keep:
+        shutil.copy(shot, keep)
+
+
+def test_players_report_writes_a_csv_of_all_players_and_their_pages(exe):
+    game = Game(exe)
+    record = fresh_record(game)
+    today = int(time.time()) // 86400 * 86400 * 1000  # it reads the real calendar: today's midnight
+    known_history(game, today)
+    names = {1: "Ana, \"the elder\"", 2: "Ben", 3: ""}
+    for pid in (2, 3):
+        folder = os.path.join(game.docs, "players", str(pid))
+        os.makedirs(folder)
+        with open(os.path.join(folder, "com.brightfen.algebra_gameData.json"), "w") as f:
+            json.dump(record, f)
+        with open(os.path.join(folder, "answers.jsonl"), "w") as f:
+            f.write(line(1, today - 60 * MIN, "x + 1 = 2", "right", right="1"))
+    with open(os.path.join(game.docs, "players.json"), "w") as f:
+        json.dump([{"id": i, "name": n, "avatar": "fox", "created": 0} for i, n in names.items()], f)
+    out = os.path.join(game.work, "class")
+    p = subprocess.run([exe, "--documents", game.docs, "--players-report", out, "--lang", "en-US"],
+                       capture_output=True, text=True, timeout=60)
+    check(p.returncode == 0, f"exit {p.returncode}: {p.stderr}")
+    files = sorted(os.listdir(out))
+    tables = [x for x in files if x.endswith(".csv")]
+    pages = [x for x in files if x.endswith(".html")]
+    check(len(tables) == 1 and len(pages) == 3, f"one table and three pages: {files}")
+    check(all(x in p.stdout for x in files), f"standard output names the files: {p.stdout}")
+    with open(os.path.join(out, tables[0]), newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    players = [r["player"] for r in rows]
+    check(players == [names[1]] * 6 + ["Ben"] * 6 + ["Player 3"] * 6, f"a row per player and category: {players}")
+    ana_add = rows[0]
+    check((ana_add["category"], ana_add["accuracy_percent"], ana_add["answers_30_days"]) == ("Addition", "27", "11"),
+          f"{ana_add}")
+    ben_last = datetime.datetime.fromtimestamp(today / 1000 - 3600, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+    check(rows[6]["accuracy_percent"] == "100" and rows[6]["last_played"] == ben_last, f"{rows[6]}")
+    bad = subprocess.run([exe, "--documents", os.path.join(game.work, "nowhere"), "--players-report", out],
+                         capture_output=True, text=True, timeout=60)
+    check(bad.returncode == 2 and len(bad.stderr.strip().splitlines()) == 1, f"a bad folder: {bad.returncode} {bad.stderr}")
+    empty = os.path.join(game.work, "empty")
+    os.makedirs(empty)
+    bad = subprocess.run([exe, "--documents", empty, "--players-report", out], capture_output=True, text=True, timeout=60)
+    check(bad.returncode == 2 and "no player" in bad.stderr, f"a folder without records: {bad.stderr}")
+
+
+if __name__ == "__main__":
+    main([
+        ("answers given in play are appended with the save", test_answers_given_in_play_are_appended_with_the_save),
+        ("the report shows the figures of a known history", test_the_report_shows_the_figures_of_a_known_history),
+        ("--players-report writes the classroom files", test_players_report_writes_a_csv_of_all_players_and_their_pages),
+    ])
