@@ -93,7 +93,7 @@ engine::PushButton& addCornerButton(engine::Group& parent, const std::string& na
     button.x = cornerLeftX(kW);
     button.y = cornerBottomY(kH);
     auto& text = addText(parent, name + "_label", label, 14, primaryTextColor, button.x, button.y);
-    fitWidth(text, kW - 14);
+    fitWidthInPlace(text, kW - 14);  // on a plate where large text must shrink it
     return button;
 }
 
