@@ -57,6 +57,11 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A browser closed with a request of its own still open is no fault of the test.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
 
 def serve(handler):
     """A server on a free port of 127.0.0.1, answering in a thread of its own."""
@@ -335,6 +340,7 @@ class _Firefox:
         self.next_id = 0
         prefs = {
             "webgl.force-enabled": True,
+            "dom.enable_memory_stats": True,  # performance.mozMemory, for the page's figures
             "layout.css.devPixelsPerPx": "1.0",
             # Sound before the first gesture, as the tests want it, or only after it.
             "media.autoplay.default": 0 if autoplay else 1,
