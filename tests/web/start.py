@@ -211,10 +211,13 @@ def sound_waits_for_the_first_touch_without_muting_the_game(page):
     plays = [op for op in d["audio"] if op["op"] == "play"]
     check(plays, f"the game plays its music from the start: {d['audio'][-4:]}")
     check(p.js("return Module.fw.audioRunning()") is False, "no sound before the first touch")
+    # The driver's own calls into the page count as no gesture of the user's.
+    check(p.js("return navigator.userActivation.hasBeenActive") is False, "no gesture before the first touch")
     p.js(RECORD_STARTS)
     mute = d["gameData"]["isMute"]
     p.click_at(*p.page_point(240, 150))  # nothing there but the background
-    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first touch", 5)
+    # Firefox takes about a second to open its sound output.
+    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first touch", 10)
     started = p.wait(lambda: p.js("return window.started.length ? window.started : null"), "a sound started", 5)
     check(all(s["state"] == "running" and s["seconds"] > 0 for s in started),
           f"decoded sounds started in the running context: {started}")

@@ -18,18 +18,39 @@ let consoleEntries = [];
 const LEVELS = { error: 'SEVERE', warn: 'WARNING', warning: 'WARNING' };
 
 // A script of selenium's kind (a function body reading `arguments`), run in the page;
-// an asynchronous one ends by calling its last argument.
+// an asynchronous one ends by calling its last argument. Its arguments and its result
+// cross as JSON text. puppeteer's own evaluate marks every call as a user's gesture,
+// which would let the page's sound start before the first click: the call goes to the
+// page's realm directly, without that mark.
+const CALL = `function (body, json, isAsync) {
+  const args = JSON.parse(json);
+  const f = new Function(body);
+  const text = function (value) { return value === undefined ? 'null' : JSON.stringify(value); };
+  if (!isAsync) return text(f.apply(window, args));
+  return new Promise(function (resolve) { f.apply(window, args.concat([function (v) { resolve(text(v)); }])); });
+}`;
+
+async function call(body, args, isAsync) {
+  const realm = page.mainFrame().mainRealm().realm;
+  const result = await realm.callFunction(CALL, true, {
+    arguments: [{ type: 'string', value: body }, { type: 'string', value: JSON.stringify(args) },
+                { type: 'boolean', value: isAsync }],
+    resultOwnership: 'none', userActivation: false,
+  });
+  if (result.type === 'exception') {
+    const e = new Error(result.exceptionDetails.text);
+    e.javascript = true;
+    throw e;
+  }
+  return JSON.parse(result.result.value);
+}
+
 function runScript(body, args, isAsync, timeoutMs) {
-  const run = page.evaluate(function (body, args, isAsync) {
-    const f = new Function(body);
-    if (!isAsync) return f.apply(window, args);
-    return new Promise(function (resolve) { f.apply(window, args.concat([resolve])); });
-  }, body, args, isAsync);
   let timer;
   const timeout = new Promise(function (_, reject) {
     timer = setTimeout(function () { reject(new Error('script timed out after ' + timeoutMs + ' ms')); }, timeoutMs);
   });
-  return Promise.race([run, timeout]).finally(function () { clearTimeout(timer); });
+  return Promise.race([call(body, args, isAsync), timeout]).finally(function () { clearTimeout(timer); });
 }
 
 const ops = {
@@ -66,9 +87,7 @@ lines.on('line', function (line) {
       const value = await ops[c.op](c);
       answer = { id: c.id, value: value === undefined ? null : value };
     } catch (e) {
-      const text = String(e && e.message || e);
-      // puppeteer names a script's own exception as thrown in the page.
-      answer = { id: c.id, error: text, javascript: c.op === 'script' && !/timed out|Target closed|disconnected/.test(text) };
+      answer = { id: c.id, error: String(e && e.message || e), javascript: !!(e && e.javascript) };
     }
     process.stdout.write(JSON.stringify(answer) + '\n');
   });

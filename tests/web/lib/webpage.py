@@ -346,9 +346,13 @@ class _Firefox:
             "media.autoplay.default": 0 if autoplay else 1,
             "media.autoplay.block-webaudio": not autoplay,
         }
-        self.browser_pid = self.call("launch", executable=FIREFOX, profile=os.path.join(profile, "firefox"),
-                                     prefs=prefs, insecure=https, width=width, height=height,
-                                     env=dict(os.environ, PULSE_SERVER="unix:" + _sound_server()))
+        try:
+            self.call("launch", executable=FIREFOX, profile=os.path.join(profile, "firefox"), prefs=prefs,
+                      insecure=https, width=width, height=height,
+                      env=dict(os.environ, PULSE_SERVER="unix:" + _sound_server()))
+        except BaseException:
+            self._end()
+            raise
 
     def call(self, op, **fields):
         self.next_id += 1
@@ -397,9 +401,16 @@ class _Firefox:
         try:
             self.call("quit")
         finally:
-            self.process.stdin.close()
+            self._end()
+
+    def _end(self):
+        """The bridge ends once its input does (closing the browser if it still runs)."""
+        self.process.stdin.close()
+        try:
             self.process.wait(20)
-            self.errors.close()
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.errors.close()
 
 
 _BROWSERS = {"chromium": _Chromium, "firefox": _Firefox, "webkit": _WebKit}
