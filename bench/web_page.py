@@ -1,18 +1,25 @@
 #!/usr/bin/python3
-"""Figures of the web build in headless Chromium:
+"""Figures of the web build:
 
 - the download: each file of build-web/site and the whole folder, raw and gzip -9
   (as a static server sends it compressed), the code (app.js and app.wasm) apart;
 - start-up: from navigation to the first image on the screen (the splash), median of RUNS
-  fresh page loads;
-- frames a second and the browser's CPU time on the home screen and during a wave of
-  level 1 of Addition, over SECONDS each;
-- the page's memory there: the JavaScript heap and the WebAssembly memory.
+  fresh page loads, in headless Chromium;
+- in each engine of ENGINES (default "chromium firefox webkit"): frames a second and the
+  browser's CPU time on the home screen and during a wave of level 1 of Addition, over
+  SECONDS each, and the page's memory there: the JavaScript heap where the engine tells
+  it (Chromium's performance.memory; Firefox's performance.mozMemory, its garbage-collected
+  heap; WebKit tells nothing), the WebAssembly memory, and the resident memory of the
+  page's content process (the script's heaps, the decoded images and sounds, the GL
+  driver's buffers and the engine itself); then the same frames and CPU for a bare page that only
+  clears a WebGL canvas of the same size every animation frame (bench/webgl_clear), the
+  floor the engine's drawing puts under the game.
 
     bench/web_page.py            (builds the site and the test site first; RUNS=5 SECONDS=5)
 
-Runs on Debian's Python (selenium). Headless Chromium draws WebGL on SwiftShader, on the
-CPU: its CPU figures are a machine without a GPU's.
+Runs on Debian's Python (selenium). Headless Chromium draws WebGL on SwiftShader, Firefox
+and WebKitGTK on Mesa's llvmpipe under Xvfb, all on the CPU: the CPU figures are a machine
+without a GPU's, and count the browser's own processes (not the X server's).
 """
 import gzip
 import os
@@ -93,10 +100,34 @@ if (!window.__counting) {
 """
 
 
+# The content process of each engine: the one that runs the page's script.
+CONTENT_PROCESS = {"chromium": "--type=renderer", "firefox": "-contentproc", "webkit": "WebKitWebProcess"}
+
+
+def content_rss(page, pids):
+    """The resident memory of the page's content process (the largest, where the engine
+    keeps several), or None."""
+    best = None
+    for p in pids:
+        try:
+            command = open(f"/proc/{p}/cmdline", "rb").read().decode(errors="replace")
+            if CONTENT_PROCESS[page.engine] not in command:
+                continue
+            rss = next(int(line.split()[1]) * 1024 for line in open(f"/proc/{p}/status") if line.startswith("VmRSS:"))
+        except (OSError, StopIteration, ValueError):
+            continue
+        best = max(best or 0, rss)
+    return best
+
+
+def mb(value):
+    return f"{value / MB:5.1f} MB" if value is not None else "   n/a  "
+
+
 def measure(page, label, seconds=SECONDS):
     """Frames a second (the game's, and the page's animation frames) and CPU over
     `seconds`, then memory; printed, and given as a dict."""
-    pids = descendants(page.driver.service.process.pid)
+    pids = descendants(page.browser.pid())
     hz = os.sysconf("SC_CLK_TCK")
     page.js(COUNT_FRAMES)
     start_cpu, start = cpu_ticks(pids), time.monotonic()
@@ -106,10 +137,15 @@ def measure(page, label, seconds=SECONDS):
     frames, drawn = f1 - f0, g1 - g0
     wall = time.monotonic() - start
     cpu = (cpu_ticks(pids) - start_cpu) / hz
-    heap, wasm = page.js("return [performance.memory.usedJSHeapSize, HEAPU8.length]")
+    heap, wasm = page.js("return [performance.memory ? performance.memory.usedJSHeapSize :"
+                         " performance.mozMemory ? performance.mozMemory.gc.gcBytes : null,"
+                         " typeof HEAPU8 === 'undefined' ? null : HEAPU8.length]")
+    rss = content_rss(page, descendants(page.browser.pid()))
+    together = heap + wasm if heap is not None and wasm is not None else None
     print(f"  {label:10} {drawn / wall:5.1f} frames/s ({frames / wall:5.1f} animation frames/s)   CPU {100 * cpu / wall:5.1f}% of a core   "
-          f"JS heap {heap / MB:5.1f} MB   wasm memory {wasm / MB:5.1f} MB   together {(heap + wasm) / MB:5.1f} MB")
-    return {"frames": drawn / wall, "animation_frames": frames / wall, "cpu": cpu / wall, "heap": heap, "wasm": wasm}
+          f"JS heap {mb(heap)}   wasm memory {mb(wasm)}   together {mb(together)}   content process {mb(rss)}")
+    return {"frames": drawn / wall, "animation_frames": frames / wall, "cpu": cpu / wall, "heap": heap, "wasm": wasm,
+            "rss": rss}
 
 
 def main():
@@ -127,16 +163,34 @@ def main():
             p.close()
     print(f"navigation to the splash's first frame: median {statistics.median(firsts):.0f} ms "
           f"(runs {', '.join(f'{t:.0f}' for t in firsts)}; goal 1500)")
-    p = Page(960, 640, site=site)
+    for engine in ENGINES:
+        engine_figures(engine, site)
+
+
+ENGINES = os.environ.get("ENGINES", "chromium firefox webkit").split()
+DRAWS = {"chromium": "headless Chromium (WebGL on SwiftShader)", "firefox": "Firefox ESR under Xvfb (Mesa)",
+         "webkit": "WebKitGTK's MiniBrowser under Xvfb (Mesa)"}
+
+
+def engine_figures(engine, site):
+    """The game's home and wave, then the bare WebGL clear, in one engine."""
+    print(f"960x640, {DRAWS[engine]}:")
+    p = Page(960, 640, site=site, engine_name=engine)
     try:
         p.open("?seed=9")
-        print("960x640, headless Chromium (WebGL on SwiftShader):")
         p.settled("home", "start")
         measure(p, "home")
         to_level(p, 1)
         p.wait(lambda: any(o["name"] == "bubble1" and o["visible"] and o["y"] < 300 for o in p.dump()["objects"]),
                "the wave on the screen")
         measure(p, "wave")
+    finally:
+        p.close()
+    p = Page(960, 640, site=os.path.join(ROOT, "bench", "webgl_clear"), engine_name=engine)
+    try:
+        p.open(collector=False)
+        p.wait(lambda: p.js("return Module.fw.frames > 10"), "the clears to run")
+        measure(p, "bare clear")
     finally:
         p.close()
 

@@ -6,14 +6,19 @@
 # tests and benchmarks too. The build says one line; its whole output goes to
 # build/build.log and is shown only when the build fails.
 #   tools/setup.sh [--test]   --test adds what the test suite needs (the browser tests too)
-#   tools/setup.sh --web      only the packages of the web build (Emscripten, and a headless
-#                             browser for its tests); builds nothing
+#   tools/setup.sh --web      only the packages of the web build (Emscripten, and the three
+#                             browser engines its tests drive), and puppeteer-core from the
+#                             npm registry into build-web/driver/; builds nothing
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder), and the browser its
-# tests drive (openssl: their HTTPS page).
-web_packages=(emscripten libstb-dev python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl)
+# The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder), and the browsers
+# its tests drive (openssl: their HTTPS page): Chromium, Firefox ESR (through
+# puppeteer-core, below) and WebKitGTK's MiniBrowser, the last two on an Xvfb display,
+# Firefox's sound through a PulseAudio null sink.
+web_packages=(emscripten libstb-dev python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl
+              firefox-esr webkit2gtk-driver xvfb pulseaudio)
+command -v npm >/dev/null || web_packages+=(npm)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libvorbis-dev libx11-dev nlohmann-json3-dev libpugixml-dev
@@ -41,6 +46,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   else
     echo "setup: missing packages; run: sudo apt-get install -y ${missing[*]}" >&2
     exit 1
+  fi
+fi
+
+# puppeteer-core at the version tools/web/driver's lock file names, in a folder of the
+# build (never installed globally); installed again only when the lock file changes.
+if [ "${1:-}" = --web ] || [ "${1:-}" = --test ]; then
+  driver="$root/build-web/driver"
+  if ! cmp -s "$root/tools/web/driver/package-lock.json" "$driver/package-lock.json" ||
+     [ ! -d "$driver/node_modules/puppeteer-core" ]; then
+    mkdir -p "$driver"
+    cp "$root/tools/web/driver/package.json" "$root/tools/web/driver/package-lock.json" "$driver/"
+    echo "setup: installing puppeteer-core into build-web/driver/" >&2
+    if ! (cd "$driver" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >npm.log 2>&1); then
+      cat "$driver/npm.log" >&2
+      rm -f "$driver/package-lock.json"  # tried again next time
+      echo "setup: npm could not install puppeteer-core (its output is above)" >&2
+      exit 1
+    fi
   fi
 fi
 

@@ -8,7 +8,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from webpage import PROGRESS, Failure, check, obj, run, shown  # noqa: E402
+from webpage import PROGRESS, Failure, check, every_engine, obj, run, shown  # noqa: E402
 
 
 def addition(d):
@@ -82,6 +82,7 @@ def bubbles_answered_by_keys(page):
     check(p.dump()["screen"]["lives"] == 5, "no life lost")
 
 
+@every_engine
 def level_1_won_by_clicks_and_kept_across_a_reload(page):
     p = page(960, 640)
     p.open("?seed=5")
@@ -94,7 +95,7 @@ def level_1_won_by_clicks_and_kept_across_a_reload(page):
     check(addition(end)["levels"][1] is True and addition(end)["scores"][0] == score, "level 2 unlocked, best kept")
     # Flushed to the browser's storage as the save happened: a reload reads it back.
     p.wait(lambda: p.js("return !document.hidden"), "the page")
-    p.driver.refresh()
+    p.reload()
     d = p.wait_scene("home")
     check(addition(d)["levels"][1] is True, "level 2 still unlocked after the reload")
     check(addition(d)["scores"][0] == score, f"the best score kept: {addition(d)['scores'][0]} != {score}")

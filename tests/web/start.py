@@ -12,7 +12,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.common.actions import interaction  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
-from webpage import ROOT, check, decode_png, obj, run, shown, site_folder  # noqa: E402
+from webpage import ROOT, Failure, check, decode_png, every_engine, obj, run, shown, site_folder  # noqa: E402
 
 TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
 
@@ -70,10 +70,25 @@ def page_point_fn(page):
 
 
 def title_shown(page):
-    """(share, compared) of title_matches, once the title is fully shown."""
-    return page.wait(lambda: title_matches(page), "the title fully shown", 20, every=0.1)
+    """(share, compared) of title_matches once the title is fully shown: the first that
+    matches, or the best of those seen in 20 s. A browser may give its screenshot a
+    frame or two after the dump before it while the title comes in fast."""
+    best = []
+
+    def matching():
+        got = title_matches(page)
+        if got:
+            best.append(got)
+        return got if got and got[0] >= 0.9 else None
+    try:
+        return page.wait(matching, "the title fully shown", 20, every=0.1)
+    except Failure:
+        if not best:
+            raise
+        return max(best)
 
 
+@every_engine
 def splash_then_home_with_the_title_drawn(page):
     p = page(960, 640)
     p.open("?seed=3")
@@ -176,6 +191,19 @@ def links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again(page):
     check(p.message() is None, "a tap on it starts the game again")
 
 
+# Keeps each sound the page starts (a buffer source set going) in window.started: its
+# length and the audio context's state at that moment.
+RECORD_STARTS = """
+window.started = [];
+const start = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function () {
+  window.started.push({seconds: this.buffer ? this.buffer.duration : 0, state: this.context.state});
+  return start.apply(this, arguments);
+};
+"""
+
+
+@every_engine
 def sound_waits_for_the_first_touch_without_muting_the_game(page):
     p = page(960, 640, autoplay=False)
     p.open()
@@ -183,9 +211,16 @@ def sound_waits_for_the_first_touch_without_muting_the_game(page):
     plays = [op for op in d["audio"] if op["op"] == "play"]
     check(plays, f"the game plays its music from the start: {d['audio'][-4:]}")
     check(p.js("return Module.fw.audioRunning()") is False, "no sound before the first touch")
+    # The driver's own calls into the page count as no gesture of the user's.
+    check(p.js("return navigator.userActivation.hasBeenActive") is False, "no gesture before the first touch")
+    p.js(RECORD_STARTS)
     mute = d["gameData"]["isMute"]
     p.click_at(*p.page_point(240, 150))  # nothing there but the background
-    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first touch", 5)
+    # Firefox takes about a second to open its sound output.
+    p.wait(lambda: p.js("return Module.fw.audioRunning()"), "the sound to start with the first touch", 10)
+    started = p.wait(lambda: p.js("return window.started.length ? window.started : null"), "a sound started", 5)
+    check(all(s["state"] == "running" and s["seconds"] > 0 for s in started),
+          f"decoded sounds started in the running context: {started}")
     check(p.dump()["gameData"]["isMute"] == mute, "the game's own mute setting untouched")
 
 
