@@ -12,7 +12,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from live import Live, answer_wrong, play_wave, wait_in_view  # noqa: E402
-from scenario import Failure, Game, check, main, obj  # noqa: E402
+from scenario import Game, check, main, obj  # noqa: E402
 
 # Each language as a device reports it (only these forms name the two Chinese scripts).
 LANGUAGES = ["en", "es", "pt", "ru", "ko", "zh-Hans", "zh-Hant", "de", "fr", "it", "nl", "pl", "tr", "uk", "ja"]
@@ -129,7 +129,7 @@ def play_dumps(exe, lang):
     return dumps
 
 
-def seeds_for(exe, series, dump_of, count):
+def seeds_for(series, dump_of):
     """Seeds, found in English, that draw each text of a random series."""
     want = dict.fromkeys(series)
     for seed in range(1, 60):
@@ -138,15 +138,15 @@ def seeds_for(exe, series, dump_of, count):
         text = dump_of(seed)
         if text in want and want[text] is None:
             want[text] = seed
-    check(all(want.values()) and len(want) == count, f"a seed for each of {want}")
+    check(all(want.values()), f"a seed for each of {want}")
     return list(want.values())
 
 
 def every_text_fits_in_every_language(exe):
-    en_splash = [f"{m}" for m in (
-        "We in da App Bidness.", "Their rules don't apply anymore.", "Comfort zone? We don't need a comfort zone.",
-        "Has anyone seen my keys?", "Have we told you how great you look today?", "Just wait . . . it's coming.",
-        "Just wait . . . here comes the good part!")]
+    en_splash = ["We in da App Bidness.", "Their rules don't apply anymore.",
+                 "Comfort zone? We don't need a comfort zone.", "Has anyone seen my keys?",
+                 "Have we told you how great you look today?", "Just wait . . . it's coming.",
+                 "Just wait . . . here comes the good part!"]
     en_fail = ["Nope!", "Keep studying!", "Try again!", "So close!", "Go on, click replay."]
     en_win = ["Awesome!", "You did it!", "Have you done this before?", "Are you, like, a native speaker?",
               "You're making the rest of us look bad."]
@@ -156,11 +156,9 @@ def every_text_fits_in_every_language(exe):
         return next((t for t in d["texts"] if t in en_splash), None)
 
     with ThreadPoolExecutor(max_workers=4) as pool:
-        splash_seeds = pool.submit(seeds_for, exe, en_splash, splash_text, 7)
-        fail_seeds = pool.submit(seeds_for, exe, en_fail,
-                                 lambda s: obj(lose_dump(exe, "en", s), "popup_message")["text"], 5)
-        win_seeds = pool.submit(seeds_for, exe, en_win,
-                                lambda s: obj(win_dump(exe, "en", s), "popup_message")["text"], 5)
+        splash_seeds = pool.submit(seeds_for, en_splash, splash_text)
+        fail_seeds = pool.submit(seeds_for, en_fail, lambda s: obj(lose_dump(exe, "en", s), "popup_message")["text"])
+        win_seeds = pool.submit(seeds_for, en_win, lambda s: obj(win_dump(exe, "en", s), "popup_message")["text"])
         splash_seeds, fail_seeds, win_seeds = splash_seeds.result(), fail_seeds.result(), win_seeds.result()
 
         def tour(lang):
@@ -188,10 +186,10 @@ def a_device_language_of_each_new_code_picks_it(exe):
             d = Game(exe).run([f"wait {HOME}", "dump d", "quit"], "--lang", reported).dumps["d"]
             check(d["globals"]["deviceLang"] == code, f"{reported}: the code {d['globals']['deviceLang']}")
             check(f"language is .. {code}" in d["console"], f"{reported}: the console names {code}")
-            label = obj(d, "start_label")["text"]
             check(d["gameData"].get("language") is None, f"{reported}: no choice saved {d['gameData']}")
-            check(label and (label != "START" or code in ("de", "nl", "pl")), f"{reported}: the start label {label}")
-    # The texts differ from English where the word does, whatever the script.
+            # No language of the game words these two buttons as English does.
+            labels = [obj(d, name)["text"] for name in ("stat_label", "rate_label")]
+            check(all(labels) and labels[0] != "STATS" and labels[1] != "RATE", f"{reported}: {labels}")
     d = Game(exe).run([f"wait {HOME}", "dump d", "quit"], "--lang", "ja-JP").dumps["d"]
     check(obj(d, "start_label")["text"] == "スタート" and obj(d, "stat_label")["text"] == "きろく", "Japanese home")
 
