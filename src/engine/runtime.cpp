@@ -315,8 +315,7 @@ void Runtime::dumpObjects(nlohmann::json& out) {
         if (const std::string* t = o.shownText()) j["text"] = *t;
         if (const auto* text = dynamic_cast<const Text*>(&o)) {
             j["fontSize"] = round2(text->size());
-            // The size the letters stand at on the content area, after every scale above.
-            j["drawnSize"] = round2(text->size() * text->worldTransform().lengthScale());
+            j["drawnSize"] = round2(text->size() * o.worldTransform().lengthScale());  // as fitted and scaled
             const Color& c = text->fillColor;
             j["color"] = {round2(c.r), round2(c.g), round2(c.b)};
         }
