@@ -544,7 +544,7 @@ Texts german() {
             {"comfort_speech_unavailable", "Vorlesen ist auf diesem Gerät nicht möglich"},
             {"comfort_speech_no_voice", "Dieses Gerät hat keine Stimme für diese Sprache"},
             {"language", "Sprache"},
-            {"language_device", "Gerätesprache"},
+            {"language_device", "Sprache des Geräts"},
             {"cute_splash_1", "Wir sind jetzt im App-Business, Alter."},
             {"cute_splash_2", "Ihre Regeln gelten nicht mehr."},
             {"cute_splash_3", "Komfortzone? Wir brauchen keine Komfortzone."},
