@@ -156,17 +156,19 @@ def app_name_files(exe):
     console = d["console"]
     check(console.index("creating plists") < console.index("createing plist"), "l announces itself first")
     check("en\tAlgebra Frothwell" in console, "each code and app name on the console")
-    names = {"en": "Algebra Frothwell", "zh-Hans": "代数 Frothwell", "zh-Hant": "代數 Frothwell"}
+    names = {"en": "Algebra Frothwell", "zh-Hans": "代数 Frothwell", "zh-Hant": "代數 Frothwell",
+             "fr": "Algèbre Frothwell", "ja": "代数 Frothwell"}
     for folder, name in names.items():
         plist = read(game, f"plists/{folder}.lproj/InfoPlist.strings", "rb")
         check(plist == f'CFBundleDisplayName = "{name}";\nCFBundleName = "{name}";\n'.encode(), f"{folder}: {plist}")
-    for code, name in (("en", names["en"]), ("zh-CN", names["zh-Hans"]), ("zh-TW", names["zh-Hant"])):
+    for code, name in (("en", names["en"]), ("zh-CN", names["zh-Hans"]), ("zh-TW", names["zh-Hant"]),
+                       ("fr", names["fr"]), ("ja", names["ja"])):
         xml = read(game, f"android-strings/values-{code}/strings.xml", "rb")
         want = ('<?xml version="1.0" encoding="utf-8"?>\n<resources>\n'
                 f'    <string name="apptitle">{name}</string>\n</resources>')
         check(xml == want.encode(), f"{code}: {xml}")
     plists = sorted(f for f in documents(game) if f.startswith("plists/"))
-    check(len(plists) == 7 and "plists/es.lproj/InfoPlist.strings" in plists, f"every language {plists}")
+    check(len(plists) == 15 and "plists/es.lproj/InfoPlist.strings" in plists, f"every language {plists}")
 
 
 def test_screen_plays_everything(exe):

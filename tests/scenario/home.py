@@ -75,7 +75,11 @@ def credits_by_language(exe):
     en = Game(exe).run([HOME, "tap credits", "wait 400", "dump d", "quit"]).dumps["d"]
     check(en["scene"] == "credit", "credits shown in English")
     fr = Game(exe).run([HOME, "dump d", "quit"], "--lang", "fr-FR").dumps["d"]
-    check(obj(fr, "title")["file"] == "res_algebra/images/home_text.png", "no French title: the English one")
+    check(obj(fr, "title")["file"] == "res_algebra/images/home_text_fr.png", "the French title")
+    # German writes the word as English does; Hebrew the game does not speak.
+    for lang in ("de-DE", "he-IL"):
+        d = Game(exe).run([HOME, "dump d", "quit"], "--lang", lang).dumps["d"]
+        check(obj(d, "title")["file"] == "res_algebra/images/home_text.png", f"{lang}: the English title")
 
 
 def menu_bubbles(exe):

@@ -11,6 +11,14 @@ const StringTable& strings() {
         {"ko", {{"app_name", "대수학 Frothwell"}}},
         {"zh-CN", {{"app_name", "代数 Frothwell"}}},
         {"zh-TW", {{"app_name", "代數 Frothwell"}}},
+        {"de", {{"app_name", "Algebra Frothwell"}}},
+        {"fr", {{"app_name", "Algèbre Frothwell"}}},
+        {"it", {{"app_name", "Algebra Frothwell"}}},
+        {"nl", {{"app_name", "Algebra Frothwell"}}},
+        {"pl", {{"app_name", "Algebra Frothwell"}}},
+        {"tr", {{"app_name", "Cebir Frothwell"}}},
+        {"uk", {{"app_name", "Алгебра Frothwell"}}},
+        {"ja", {{"app_name", "代数 Frothwell"}}},
     };
     return table;
 }

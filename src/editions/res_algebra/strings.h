@@ -12,7 +12,7 @@ namespace res_algebra {
 using StringTable =
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
 
-// One key, app_name, in en, es, pt, ru, ko, zh-CN and zh-TW.
+// One key, app_name, in every language of the common table.
 const StringTable& strings();
 
 }  // namespace res_algebra

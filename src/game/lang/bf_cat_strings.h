@@ -1,6 +1,6 @@
 #pragma once
 // The category table: the display names of the categories, by category key (the
-// category's id in lower case, see the category screen), in the seven languages of the
+// category's id in lower case, see the category screen), in the languages of the
 // game. Read through the language object's getCategoryName.
 #include "game/lang/bf_strings.h"
 

@@ -12,7 +12,9 @@ TEST(EditionStrings, AppNameInEveryLanguage) {
     const std::map<std::string, std::string> want = {
         {"en", "Algebra Frothwell"}, {"es", "Álgebra Frothwell"},  {"pt", "Álgebra Frothwell"},
         {"ru", "Алгебра Frothwell"}, {"ko", "대수학 Frothwell"},      {"zh-CN", "代数 Frothwell"},
-        {"zh-TW", "代數 Frothwell"},
+        {"zh-TW", "代數 Frothwell"}, {"de", "Algebra Frothwell"}, {"fr", "Algèbre Frothwell"},
+        {"it", "Algebra Frothwell"}, {"nl", "Algebra Frothwell"},  {"pl", "Algebra Frothwell"},
+        {"tr", "Cebir Frothwell"},   {"uk", "Алгебра Frothwell"},  {"ja", "代数 Frothwell"},
     };
     std::map<std::string, std::string> got;
     for (const auto& [code, texts] : res_algebra::strings()) {

@@ -145,13 +145,19 @@ TEST_F(LanguageTest, TheGamesOwnTablesAnswerInTheDeviceLanguage) {
     const std::vector<Case> cases = {
         {"es-ES", "app_name", "Álgebra Frothwell"},
         {"es-ES", "start", game::BFStrings().at("es").at("start")},
-        {"fr-FR", "app_name", "Algebra Frothwell"},
-        {"fr-FR", "quit", "Quit"},
+        {"sv-SE", "app_name", "Algebra Frothwell"},  // a language the game does not have
+        {"sv-SE", "quit", "Quit"},
         {"iw", "start", "START"},
         {"zh-Hant", "app_name", "代數 Frothwell"},
         {"zh-Hans", "div", "除法", true},
         {"ko-KR", "div", "나눗셈", true},
-        {"fr-FR", "div", "Division", true},
+        {"sv-SE", "div", "Division", true},
+        {"fr-CA", "app_name", "Algèbre Frothwell"},
+        {"fr-FR", "quit", "Quitter"},
+        {"de-AT", "score", "Punkte"},
+        {"ja-JP", "div", "わり算", true},
+        {"uk-UA", "home", "У меню"},
+        {"tr-TR", "app_name", "Cebir Frothwell"},
         {"en-US", "no_such_key", ""},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,8 @@ namespace {
 
 using game::StringTable;
 
-const std::vector<std::string> kLanguages = {"en", "es", "pt", "ru", "ko", "zh-CN", "zh-TW"};
+const std::vector<std::string> kLanguages = {"en", "es", "pt", "ru", "ko", "zh-CN", "zh-TW",
+                                             "de", "fr", "it", "nl", "pl", "tr", "uk", "ja"};
 
 std::set<std::string> keysOf(const StringTable::mapped_type& texts) {
     std::set<std::string> keys;
@@ -22,7 +23,7 @@ std::set<std::string> keysOf(const StringTable::mapped_type& texts) {
     return keys;
 }
 
-// Every table holds the seven languages, each with exactly the English keys, none empty.
+// Every table holds every language of the game, each with exactly the English keys, none empty.
 void expectCompleteTranslations(const StringTable& table) {
     std::set<std::string> languages;
     for (const auto& [code, texts] : table) languages.insert(code);

@@ -793,6 +793,26 @@ def home_text_zh_tw():
     return home_text("代數")
 
 
+@recipe(IMG + "home_text_fr.png", 400, 215)
+def home_text_fr():
+    return home_text("Algèbre")
+
+
+@recipe(IMG + "home_text_tr.png", 400, 215)
+def home_text_tr():
+    return home_text("Cebir")
+
+
+@recipe(IMG + "home_text_uk.png", 400, 215)
+def home_text_uk():
+    return home_text("Алгебра")
+
+
+@recipe(IMG + "home_text_ja.png", 400, 215)
+def home_text_ja():
+    return home_text("代数")
+
+
 @recipe(IMG + "credit.png", 330, 224)
 def credit():
     doc = Doc(330, 224)
