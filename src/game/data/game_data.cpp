@@ -8,6 +8,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "game/data/category_loader.h"
+#include "game/data/player_folder.h"
 #include "game/globals.h"
 #include "game/platform.h"
 
@@ -174,7 +175,7 @@ void loadGameData(engine::Files& files) {
         startFresh(files);
         return;
     }
-    const std::string path = files.documentsPath(gameDataFileName());
+    const std::string path = files.documentsPath(playerFolder() + gameDataFileName());
     if (!pathTaken(path)) {  // a first launch
         startFresh(files);
         return;
@@ -232,7 +233,7 @@ void suspendSaving(bool suspended) { savingSuspended = suspended; }
 bool saveGameData(engine::Files& files) {
     // The demo plays on a record in memory: nothing of it is saved.
     if (savingSuspended) return true;
-    const std::string path = files.documentsPath(gameDataFileName());
+    const std::string path = files.documentsPath(playerFolder() + gameDataFileName());
     if (path == unreadablePath) {
         if (!unreadableSaidSaving)
             core::print("WARNING: not saving progress: " + path + " could not be read and is kept as it is");
