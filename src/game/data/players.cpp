@@ -258,9 +258,13 @@ void loadPlayers(engine::Files& files, int64_t now) {
         added += (added.empty() ? "" : ", ") + std::to_string(id);
     }
     if (present && damage.empty() && !added.empty()) damage = "it misses the players found in " + added;
-    const bool firstHasRecord = pathTaken(files.documentsPath(gameDataFileName()));
-    if (list.empty() || (!present && firstHasRecord && !findPlayer(1))) list.insert(list.begin(), firstPlayer());
     if (!present && !added.empty()) damage = "it is missing";
+    // Without an index to go by, a record at the root is the first player's.
+    const bool firstHasRecord = pathTaken(files.documentsPath(gameDataFileName()));
+    if (list.empty() || (!damage.empty() && firstHasRecord && !findPlayer(1))) {
+        list.insert(list.begin(), firstPlayer());
+        if (list.size() > kMaxPlayers) list.pop_back();
+    }
 
     if (!damage.empty()) {
         std::string line = "WARNING: the players index " + indexPath + " ";
