@@ -286,26 +286,26 @@ void PlayersScreen::askRemove(int player) {
                          [this, player](int again) {
                              if (again != 1) return;
                              auto& p = platform();
-                             const int before = currentPlayer().id;
+                             const bool playing = player == currentPlayer().id;
                              if (!removePlayer(p.files, player, p.backend.unixTimeSeconds())) return;
-                             if (currentPlayer().id != before) {
-                                 // The player playing went: the first one left plays now.
-                                 loadRecord();
-                                 applyDifficulty();
-                             }
+                             // The player playing went: the first one left plays now.
+                             if (playing) playAs(players().front().id);
                              keyFocus::focus(nullptr);
                              buildList();
                          });
                  });
 }
 
+void PlayersScreen::playAs(int player) {
+    if (!setCurrentPlayer(player)) return;
+    loadRecord();
+    applyDifficulty();
+    // Every screen kept from the last player is made again from this one's record.
+    platform().runtime.scenes().removeHidden();
+}
+
 void PlayersScreen::choose(int player) {
-    if (player != currentPlayer().id && setCurrentPlayer(player)) {
-        loadRecord();
-        applyDifficulty();
-        // Every screen kept from the last player is made again from this one's record.
-        platform().runtime.scenes().removeHidden();
-    }
+    if (player != currentPlayer().id) playAs(player);
     leave();
 }
 

@@ -44,6 +44,8 @@ private:
     void confirmForm();
     void askRemove(int player);
     void choose(int player);
+    // Loads the player's record and lets go of the screens built from the last one.
+    void playAs(int player);
     void leave();
     void later(std::function<void()> fn);
 
