@@ -186,7 +186,10 @@ void HomeScreen::showPlayerAvatar() {
     auto& players = view().create<engine::Image>(platform().runtime.graphics(), imagePath(avatarImage(avatar)),
                                                  kHelpSize, kHelpSize);
     players.name = "players";
-    players.x = cornerRightX(kHelpSize), players.y = cornerTopY(kHelpSize);
+    // In the top-right corner, a button's height down from its top: the very corner is
+    // the web page's full-screen button. There it is no arrow key's nearest target from
+    // the buttons the keys reached before.
+    players.x = cornerRightX(kHelpSize), players.y = cornerTopY(kHelpSize) + kHelpSize + kCornerMargin;
     players.addTapListener([this](engine::TapEvent&) {
         leaveFor("players", 200);
         return true;

@@ -2,7 +2,7 @@
 // The main menu: the edition's title over the shared background and the rising bubbles,
 // the start, statistics and rate bubbles, the sound toggle, the settings and credits
 // buttons, the "?" button of the how-to-play page in the top-left corner, and the
-// current player's avatar in the top-right one, the way to the player chooser. It starts
+// current player's avatar near the top-right one, the way to the player chooser. It starts
 // the menu music, and it lives for the whole run once made.
 #include <functional>
 
