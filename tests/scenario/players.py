@@ -125,12 +125,19 @@ def two_players_keep_their_own_records(exe):
     check(os.path.exists(os.path.join(game.docs, RECORD + ".bak")) and
           os.path.exists(os.path.join(game.docs, "players/2", RECORD + ".bak")), "each record keeps its backup")
 
-    # Restarted, the choice loads that player's record; each has their comfort choices.
+    # Restarted, the choice loads that player's record, with their own comfort choices.
+    two["comfort"] = {"music": 0}
+    with open(os.path.join(game.docs, "players/2", RECORD), "w") as f:
+        json.dump(two, f)
     run = game.run(HOME + ["tap player2", WAIT, "dump two", "tap players", WAIT, "tap player1", WAIT,
                            "dump one", "quit"])
     check(best(run.dumps["two"]["gameData"], "add") == 2000, "player 2's record in play")
     check(best(run.dumps["one"]["gameData"], "add") == 0 and best(run.dumps["one"]["gameData"], "sub") == 2000,
           "and back to player 1's")
+
+    def music(d):
+        return [a["volume"] for a in d["audio"] if a["op"] == "volume" and a.get("kind") == "music"][-1]
+    check(music(run.dumps["two"]) == 0 and music(run.dumps["one"]) == 1, "each player's music volume")
 
 
 def rename_and_remove(exe):
