@@ -17,6 +17,27 @@ window.prompt = function (m, d) { window.asked.push(d); return 'Kim'; };
 """
 
 
+# Reads a file as the browser's storage holds it (IDBFS keeps one entry per path), into
+# window.stored: undefined while the read goes on, null for no such entry.
+READ_STORED = """
+window.stored = undefined;
+const open = indexedDB.open('/documents');
+open.onsuccess = function () {
+  const db = open.result;
+  const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(arguments[0]);
+  get.onsuccess = function () {
+    window.stored = get.result ? new TextDecoder().decode(get.result.contents) : null;
+    db.close();
+  };
+};
+"""
+
+
+def in_storage(p, path):
+    p.js(READ_STORED.replace("arguments[0]", repr(path)))
+    return p.wait(lambda: p.js("return window.stored === undefined ? false : [window.stored]"), "a read", 5)[0]
+
+
 def names(p):
     text = p.stored("/documents/players.json")
     return [e["name"] for e in json.loads(text)["players"]] if text else None
@@ -43,9 +64,12 @@ def names_are_typed_and_kept(page):
     p.click_settled("players", "ok")
     p.wait(lambda: names(p) == ["", "Zoé 2", "Kim"], "the third player stored", 5)
 
+    # Flushed to the browser's storage: a reload starts on the chooser with the three.
+    p.wait(lambda: "Kim" in (in_storage(p, "/documents/players.json") or ""), "the index in the storage", 5)
     p.open("?seed=5")
     p.wait_scene("players")
-    check([e["name"] for e in p.dump()["screen"]["players"]] == ["", "Zoé 2", "Kim"], "kept over a reload")
+    got = [e["name"] for e in p.dump()["screen"]["players"]]
+    check(got == ["", "Zoé 2", "Kim"], f"kept over a reload: {got}")
 
 
 if __name__ == "__main__":

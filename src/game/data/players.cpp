@@ -223,8 +223,7 @@ std::string cleanName(const std::string& name) {
     return out;
 }
 
-void loadPlayers(engine::Files& files, int64_t now) {
-    (void)now;
+void loadPlayers(engine::Files& files) {
     list.clear();
     const std::string indexPath = files.documentsPath(kIndexName);
     const std::set<int> folders = playerFoldersFound(files);

@@ -56,7 +56,7 @@ engine::Json playersJson();
 
 // Reads the index (rebuilding a damaged one) and makes the first listed player current:
 // sets playerFolder() to that player's folder. Run before the record is loaded.
-void loadPlayers(engine::Files& files, int64_t now);
+void loadPlayers(engine::Files& files);
 
 // Adds a player with its own folder; its id, or 0 (with a console line) when there are
 // kMaxPlayers already or the folder or index could not be written.

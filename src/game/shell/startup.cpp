@@ -84,7 +84,7 @@ void startUp(Platform& p) {
 
     // 8, 9. The players of this device, then the first one's progress record, read from
     // its file or made afresh, then the item overlay.
-    loadPlayers(p.files, p.backend.unixTimeSeconds());
+    loadPlayers(p.files);
     loadRecord();
 
     // 10. Layout, and the root of everything the screens draw.
