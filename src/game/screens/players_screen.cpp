@@ -326,14 +326,13 @@ void PlayersScreen::show(engine::Phase phase) {
 }
 
 void PlayersScreen::hide(engine::Phase phase) {
-    if (phase != engine::Phase::Did) return;
-    closeForm();
-    platform().runtime.scenes().removeScene("players");
+    if (phase == engine::Phase::Did) platform().runtime.scenes().removeScene("players");
 }
 
 void PlayersScreen::destroy() {
     platform().runtime.removeTextListener(textListener_);
     if (formOpen_) platform().backend.stopTextInput();
+    formOpen_ = false;
 }
 
 void PlayersScreen::dumpState(nlohmann::json& out) const {
