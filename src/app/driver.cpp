@@ -111,6 +111,7 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
             if (c.keyPhase != 2) rt.injectKey(c.name, true);
             if (c.keyPhase != 1) rt.injectKey(c.name, false);
             return "";
+        case K::Type: rt.injectText(c.name); return "";
         case K::Suspend: rt.injectLifecycle(engine::LifecycleType::Suspend); return "";
         case K::Resume: rt.injectLifecycle(engine::LifecycleType::Resume); return "";
         case K::Alert: {

@@ -133,6 +133,19 @@ ParsedScript parseScript(const std::string& text, int firstLine) {
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = number;
+        if (w[0] == "type") {
+            // The text is the rest of the line after one space, its own spaces kept.
+            c.kind = ScriptCommand::Kind::Type;
+            const size_t at = line.find("type") + 4;
+            c.name = at < line.size() ? line.substr(at + 1) : "";
+            if (c.name.empty()) {
+                out.error = "script line " + std::to_string(number) + ": usage: type TEXT";
+                out.commands.clear();
+                return out;
+            }
+            out.commands.push_back(std::move(c));
+            continue;
+        }
         if (std::string e = parseLine(w, c); !e.empty()) {
             out.error = "script line " + std::to_string(number) + ": " + e;
             out.commands.clear();

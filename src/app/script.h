@@ -9,11 +9,11 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit, Level };
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit, Level, Type };
     Kind kind = Kind::Wait;
     int line = 0;                 // 1-based line in the file
     long long ms = 0;             // wait, sleep, drag
-    std::string name;             // tap NAME, key NAME, screenshot/dump FILE, level CATEGORY_ID
+    std::string name;             // tap NAME, key NAME, screenshot/dump FILE, level CATEGORY_ID, type TEXT
     float x = 0, y = 0, x2 = 0, y2 = 0;
     float notches = 0;            // wheel
     engine::TouchPhase phase = engine::TouchPhase::Began;

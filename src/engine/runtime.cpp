@@ -149,6 +149,7 @@ void Runtime::handle(const PlatformEvent& ev) {
             redraw_ = true;
             break;
         case PlatformEvent::Type::Exposed: redraw_ = true; break;
+        case PlatformEvent::Type::Text: dispatchText(ev.key, !ev.down); break;
     }
 }
 
@@ -350,6 +351,18 @@ void Runtime::injectKey(const std::string& name, bool down) {
     guarded("key", [&] {
         DispatchScope scope;
         dispatchKey(name, down);
+    });
+}
+
+void Runtime::dispatchText(const std::string& text, bool replace) {
+    if (suspended_ || topAlert()) return;
+    texts_.dispatch(text, replace);
+}
+
+void Runtime::injectText(const std::string& text, bool replace) {
+    guarded("text", [&] {
+        DispatchScope scope;
+        dispatchText(text, replace);
     });
 }
 

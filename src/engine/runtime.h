@@ -75,6 +75,8 @@ public:
     using KeyFn = std::function<bool(const KeyEvent&)>;  // true = consumed
     using LifecycleFn = std::function<void(const LifecycleEvent&)>;
     using InputFilterFn = std::function<bool(const InputNotice&)>;  // true = swallowed
+    // Text for the focused text field: typed text to insert, or (replace) the whole text.
+    using TextFn = std::function<bool(const std::string& text, bool replace)>;  // true = consumed
 
     explicit Runtime(Backend& backend, float contentWidth = 480, float contentHeight = 320);
     ~Runtime();
@@ -103,6 +105,9 @@ public:
     bool removeEnterFrame(ListenerId id) { return enterFrame_.remove(id); }
     ListenerId addKeyListener(KeyFn fn) { return keys_.add(std::move(fn)); }
     bool removeKeyListener(ListenerId id) { return keys_.remove(id); }
+    // Text listeners get typed text (not while suspended or while an alert shows).
+    ListenerId addTextListener(TextFn fn) { return texts_.add(std::move(fn)); }
+    bool removeTextListener(ListenerId id) { return texts_.remove(id); }
     ListenerId addLifecycleListener(LifecycleFn fn) { return lifecycle_.add(std::move(fn)); }
     bool removeLifecycleListener(ListenerId id) { return lifecycle_.remove(id); }
     // Runtime-level touch listeners get the touches no display object handled.
@@ -175,6 +180,7 @@ public:
     // Input for the script driver, handled at once like the backend's.
     void injectTouch(TouchPhase phase, float contentX, float contentY);
     void injectKey(const std::string& name, bool down);
+    void injectText(const std::string& text, bool replace = false);
     void injectWheel(float contentX, float contentY, float notches);
     // A touch that begins and ends at the centre of `obj`. As a finger (ContentArea) it
     // taps the middle of the object's part inside the content area, or its centre in the
@@ -189,6 +195,7 @@ private:
     void handle(const PlatformEvent& ev);
     void dispatchTouch(TouchPhase phase, float x, float y);
     void dispatchKey(const std::string& name, bool down);
+    void dispatchText(const std::string& text, bool replace);
     void dispatchWheel(float x, float y, float notches);
     void emitLifecycle(LifecycleType type);
     void suspend();
@@ -205,6 +212,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     ListenerList<FrameFn> enterFrame_, services_;
     ListenerList<KeyFn> keys_;
+    ListenerList<TextFn> texts_;
     ListenerList<LifecycleFn> lifecycle_;
     ListenerList<InputFilterFn> filters_;
     InputNotice notice_;

@@ -188,6 +188,9 @@ public:
     }
 
     bool headless() const override { return false; }
+    // Typed keys come as SDL's text events, composed by the system's input method.
+    void startTextInput(const std::string&) override { SDL_StartTextInput(); }
+    void stopTextInput() override { SDL_StopTextInput(); }
 
 private:
     // Without SDL's capture at every press (see createSdlBackend), a drag that leaves the

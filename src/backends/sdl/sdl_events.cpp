@@ -190,6 +190,11 @@ bool EventTranslator::translate(const SDL_Event& e, engine::PlatformEvent& out) 
         out.down = e.type == SDL_KEYDOWN;
         return true;
     }
+    case SDL_TEXTINPUT:
+        out = engine::PlatformEvent{};
+        out.type = Type::Text;
+        out.key = e.text.text;
+        return true;
     default:
         return false;
     }

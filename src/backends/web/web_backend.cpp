@@ -53,6 +53,14 @@ EM_JS(void, js_speak, (const char* text, const char* language, float volume), {
 EM_JS(void, js_cancel_speech, (), { Module.fw.cancelSpeech(); });
 EM_JS(int, js_has_voice, (const char* language), { return Module.fw.hasVoice(UTF8ToString(language)) ? 1 : 0; });
 EM_JS(void, js_toggle_fullscreen, (), { Module.fw.toggleFullscreen(); });
+// A device whose main pointer is a finger has no keys to type with: the browser's own
+// input box asks for the whole text. Null where keys type (page.js sends them) or when
+// the box is cancelled.
+EM_JS(char*, js_ask_text, (const char* current), {
+    if (!window.matchMedia || !window.matchMedia('(pointer: coarse)').matches) return 0;
+    const answer = window.prompt('', UTF8ToString(current));
+    return answer === null ? 0 : Module.fw.toC(answer);
+});
 EM_JS(void, js_set_idle_timer, (int enabled), { Module.fw.setIdleTimer(!!enabled); });
 EM_JS(char*, js_language, (), { return Module.fw.toC(Module.fw.language()); });
 EM_JS(char*, js_parameters, (), { return Module.fw.toC(Module.fw.parameters()); });
@@ -173,6 +181,15 @@ public:
     void setIdleTimer(bool enabled) override { js_set_idle_timer(enabled ? 1 : 0); }
     void toggleFullscreen() override { js_toggle_fullscreen(); }
     bool headless() const override { return false; }
+    void startTextInput(const std::string& current) override {
+        if (char* answer = js_ask_text(current.c_str())) {
+            engine::PlatformEvent e;
+            e.type = engine::PlatformEvent::Type::Text;
+            e.key = takeString(answer);
+            e.down = false;  // the whole text, in place of the field's
+            push(std::move(e));
+        }
+    }
 
     void push(engine::PlatformEvent e) { events_.push_back(std::move(e)); }
 
@@ -246,7 +263,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void fw_web_event(int type, int phase, float x, float y, const char* key, int down,
                                        float wheel) {
     using backends::web::current;
-    if (!current || type < 0 || type > static_cast<int>(engine::PlatformEvent::Type::Exposed)) return;
+    if (!current || type < 0 || type > static_cast<int>(engine::PlatformEvent::Type::Text)) return;
     engine::PlatformEvent e;
     e.type = static_cast<engine::PlatformEvent::Type>(type);
     e.phase = static_cast<engine::TouchPhase>(phase & 3);

@@ -23,6 +23,8 @@ struct PlatformEvent {
         Resized,   // the drawable size changed; the canvas already has the new size
         Wheel,     // x, y (the pointer), wheel
         Exposed,   // the window's picture was lost (uncovered) and must be drawn again
+        Text,      // key: UTF-8 text typed (down), or the whole text answered by the
+                   // device's own input box (down false), for the focused text field
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -151,6 +153,14 @@ public:
     virtual void setIdleTimer(bool enabled) = 0;
 
     virtual void toggleFullscreen() = 0;
+
+    // A text field took the keyboard's focus, holding `current`; stopTextInput() when it
+    // lets go. Where typed keys reach the game (the desktop, headless, a page with a
+    // keyboard) the text comes as Text events of typed text. A device without keys (a
+    // phone's page) may instead ask for the whole text in its own input box, `current` as
+    // the default, and hand the answer back as one Text event with down false.
+    virtual void startTextInput(const std::string& current) { (void)current; }
+    virtual void stopTextInput() {}
 
     // True for the headless backend (no window, virtual clock).
     virtual bool headless() const = 0;

@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/io/xml.h"
 #include "game/data/game_data.h"
+#include "game/data/player_folder.h"
 #include "game/globals.h"
 #include "game/platform.h"
 
@@ -89,7 +90,7 @@ public:
     LegacyTable(const engine::Files& files, std::string name, bool (*accepts)(const engine::Json&),
                 const char* defaultsSaid)
         : name_(std::move(name)), accepts_(accepts), defaultsSaid_(defaultsSaid),
-          table_(engine::loadTable(files, name_)) {}
+          table_(engine::loadTable(files, playerFolder() + name_)) {}
 
     // The values for category `number` (from 1): the file's, position by position, with
     // `defaults` where it has none of the right kind (all of `defaults` with no file).

@@ -9,6 +9,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "game/data/category_loader.h"
+#include "game/data/player_folder.h"
 #include "game/globals.h"
 #include "game/platform.h"
 
@@ -175,7 +176,7 @@ void loadGameData(engine::Files& files) {
         startFresh(files);
         return;
     }
-    const std::string path = files.documentsPath(gameDataFileName());
+    const std::string path = files.documentsPath(playerFolder() + gameDataFileName());
     if (!pathTaken(path)) {  // a first launch
         startFresh(files);
         return;
@@ -235,7 +236,7 @@ bool saveGameData(engine::Files& files) {
     // The demo plays on a record in memory: nothing of it is saved.
     if (savingSuspended) return true;
     history::flushAnswers(files);  // the answers given since the last save, as whole lines
-    const std::string path = files.documentsPath(gameDataFileName());
+    const std::string path = files.documentsPath(playerFolder() + gameDataFileName());
     if (path == unreadablePath) {
         if (!unreadableSaidSaving)
             core::print("WARNING: not saving progress: " + path + " could not be read and is kept as it is");

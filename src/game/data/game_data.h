@@ -2,7 +2,8 @@
 // The progress record gameData and its file in the documents folder, plus the safe
 // readers the screens use on it.
 //
-// The file is Package_Name + "_gameData.json" and holds the JSON encoding of the whole
+// The file is Package_Name + "_gameData.json" in the current player's folder
+// (playerFolder(): the documents folder itself for the first player) and holds the JSON encoding of the whole
 // record. Saving replaces it atomically (engine/io/atomic_file.h), keeping the previous
 // version beside it as "<file>.bak". Loading takes a file that exists but is damaged
 // (unreadable, over kMaxGameDataBytes, nested deeper than kMaxJsonDepth, not JSON, or

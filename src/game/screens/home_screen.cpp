@@ -10,9 +10,11 @@
 #include "engine/io/safe_path.h"
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
+#include "game/data/players.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/screen_kit.h"
 #include "game/shell/analytics.h"
 #include "game/shell/comfort.h"
@@ -135,6 +137,7 @@ void HomeScreen::create() {
         return true;
     });
     help_ = help;
+    showPlayerAvatar();
 
     const float mid = static_cast<float>(_W / 2), step = kBubbleSize + kBubbleGap;
     start_ = bubbleButton("start", "start", mid - step, [this] {
@@ -175,6 +178,25 @@ void HomeScreen::idleStep(int n) {
         if (corner) corner->y = cornerRestY_ + 2 * s;
 }
 
+void HomeScreen::showPlayerAvatar() {
+    const int avatar = currentPlayer().avatar;
+    if (avatar == playerAvatar_ && players_.get()) return;
+    if (auto* old = players_.get()) old->removeSelf();
+    playerAvatar_ = avatar;
+    auto& players = view().create<engine::Image>(platform().runtime.graphics(), imagePath(avatarImage(avatar)),
+                                                 kHelpSize, kHelpSize);
+    players.name = "players";
+    // In the top-right corner, a button's height down from its top: the very corner is
+    // the web page's full-screen button. There it is no arrow key's nearest target from
+    // the buttons the keys reached before.
+    players.x = cornerRightX(kHelpSize), players.y = cornerTopY(kHelpSize) + kHelpSize + kCornerMargin;
+    players.addTapListener([this](engine::TapEvent&) {
+        leaveFor("players", 200);
+        return true;
+    });
+    players_ = players;
+}
+
 void HomeScreen::showSoundFace() {
     const bool m = muted();
     if (auto* f = voice_.get()) f->alpha = m ? 0.f : 1.f;
@@ -205,7 +227,10 @@ void HomeScreen::leaveFor(const char* scene, int64_t ms, bool reenableStart) {
 
 void HomeScreen::show(engine::Phase phase) {
     if (auto* root = globalGroup.get()) root->insert(view());
-    if (phase == engine::Phase::Will) leaving_ = false;
+    if (phase == engine::Phase::Will) {
+        leaving_ = false;
+        showPlayerAvatar();  // renamed or chosen anew on the player chooser
+    }
     if (phase != engine::Phase::Did) return;
     gAnalytics::track("Home");
     platform().audio.pause(natureMusicChannel);
@@ -218,7 +243,7 @@ void HomeScreen::dumpState(nlohmann::json& out) const { keyFocus::dumpFocus(out)
 
 std::vector<engine::DisplayObject*> HomeScreen::focusTargets() {
     return {start_.get(), stat_.get(), rate_.get(), voice_.get(), mute_.get(), credits_.get(), settings_.get(),
-            help_.get()};
+            help_.get(), players_.get()};
 }
 
 void HomeScreen::destroy() {

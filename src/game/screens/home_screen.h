@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: the edition's title over the shared background and the rising bubbles,
 // the start, statistics and rate bubbles, the sound toggle, the settings and credits
-// buttons, and the "?" button of the how-to-play page in the top-left corner. It starts
+// buttons, the "?" button of the how-to-play page in the top-left corner, and the
+// current player's avatar near the top-right one, the way to the player chooser. It starts
 // the menu music, and it lives for the whole run once made.
 #include <functional>
 
@@ -32,8 +33,11 @@ private:
     // until home shows again, no button of the screen does anything.
     void leaveFor(const char* scene, int64_t ms, bool reenableStart = false);
     void idleStep(int n);
+    // The players button: the current player's avatar, in the top-right corner.
+    void showPlayerAvatar();
 
-    engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_, help_;
+    engine::Handle<engine::Image> title_, voice_, mute_, settings_, credits_, help_, players_;
+    int playerAvatar_ = 0;  // the avatar the players button shows
     engine::Handle<engine::PushButton> start_, stat_, rate_;
     engine::Handle<engine::Text> startLabel_, statLabel_, rateLabel_;
     float cornerRestY_ = 0;  // the corner buttons' height before their bob

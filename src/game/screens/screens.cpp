@@ -14,6 +14,7 @@
 #include "game/screens/home_screen.h"
 #include "game/screens/languages_screen.h"
 #include "game/screens/level_screen.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/report_screen.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/stats_screen.h"
@@ -36,6 +37,7 @@ void registerScreens(engine::SceneManager& scenes) {
     scenes.registerScene("category", [] { return std::make_unique<CategoryScreen>(); });
     scenes.registerScene("levels", [] { return std::make_unique<LevelScreen>(); });
     scenes.registerScene("glossary", [] { return std::make_unique<GlossaryScreen>(); });
+    scenes.registerScene("players", [] { return std::make_unique<PlayersScreen>(); });
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/io/files.h"
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
+#include "game/data/players.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
@@ -143,10 +144,7 @@ void leaveSplashScreen() {
     for (int i = 1; i <= 4; ++i)
         bubblePopSound.push_back(p.audio.loadSound(soundFile("Music/bubble_0" + std::to_string(i))));
 
-    const std::string difficulty = textField(gameData, "difficulty");
-    if (difficulty == "easy") max_speed = 13000;
-    else if (difficulty == "medium") max_speed = 10000;
-    else if (difficulty == "hard") max_speed = 7000;
+    applyDifficulty();
 
     auto layer = std::make_unique<BubbleLayer>();
     layer->name = "bubble_group";
@@ -172,7 +170,15 @@ void leaveSplashScreen() {
     natureMusicChannel = p.audio.play(nature, loop);
     p.audio.pause(natureMusicChannel);
 
-    rt.scenes().gotoScene("home");
+    // With more than one player on the device, they say who is playing first.
+    rt.scenes().gotoScene(players().size() > 1 ? "players" : "home");
+}
+
+void applyDifficulty() {
+    const std::string difficulty = textField(gameData, "difficulty");
+    if (difficulty == "easy") max_speed = 13000;
+    else if (difficulty == "medium") max_speed = 10000;
+    else if (difficulty == "hard") max_speed = 7000;
 }
 
 void spawnMenuBubble() {

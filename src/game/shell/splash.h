@@ -6,8 +6,12 @@ namespace game {
 // Builds and shows the splash screen; the hand-over follows 2500 ms later.
 void showSplashScreen();
 // Hides the splash and builds what every menu shares: the pop sounds, the background,
-// the bubble layer with its timer, and the paused nature loop; then goes home.
+// the bubble layer with its timer, and the paused nature loop; then goes home (to the
+// player chooser when the device has more than one player).
 void leaveSplashScreen();
+
+// Sets max_speed from the record's difficulty (a difficulty it does not know leaves it).
+void applyDifficulty();
 // Sets one decorative bubble rising through the bubble layer (none with calm motion).
 void spawnMenuBubble();
 // With calm motion the decorative bubbles stand still where they are; without it they

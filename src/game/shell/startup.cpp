@@ -6,6 +6,7 @@
 #include "game/data/category_loader.h"
 #include "game/data/game_data.h"
 #include "game/data/history_store.h"
+#include "game/data/players.h"
 #include "game/devtools/dev_keys.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
@@ -34,6 +35,19 @@ std::string audioExtensionFor(const std::string& platformName) {
 bool backPressSeen = false;
 
 }  // namespace
+
+void loadRecord() {
+    // 8.
+    gameData = engine::Json::object();
+    loadGameData();
+    applyWordOverlay();
+    loadComfort();
+    applyChosenLanguage();
+
+    // 9.
+    const auto cats = gameData.find("categories");
+    noOfcategory = cats != gameData.end() && cats->is_array() ? static_cast<int>(cats->size()) : 0;
+}
 
 void startUp(Platform& p) {
     setPlatform(&p);
@@ -71,16 +85,10 @@ void startUp(Platform& p) {
     // 7.
     rt.setStatusBarHidden(true);
 
-    // 8. The progress record, read from its file or made afresh, then the item overlay.
-    gameData = engine::Json::object();
-    loadGameData();
-    applyWordOverlay();
-    loadComfort();
-    applyChosenLanguage();
-
-    // 9.
-    const auto cats = gameData.find("categories");
-    noOfcategory = cats != gameData.end() && cats->is_array() ? static_cast<int>(cats->size()) : 0;
+    // 8, 9. The players of this device, then the first one's progress record, read from
+    // its file or made afresh, then the item overlay.
+    loadPlayers(p.files);
+    loadRecord();
 
     // 10. Layout, and the root of everything the screens draw.
     _W = rt.contentWidth();

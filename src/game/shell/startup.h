@@ -11,6 +11,11 @@ struct Platform;
 // Prepares everything in a fixed order and schedules the splash screen 10 ms later.
 void startUp(Platform& platform);
 
+// Reads the current player's record (from its file, or afresh) with the item overlay and
+// the comfort choices, as start-up does; the player chooser runs it again for another
+// player.
+void loadRecord();
+
 // The back key, on every screen: a release after a press asks whether to leave the app;
 // a level in play stands still while it asks. True when the event was the back key's (it
 // is then consumed).

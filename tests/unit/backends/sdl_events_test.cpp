@@ -138,6 +138,13 @@ SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
     return e;
 }
 
+SDL_Event textInput(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
 SDL_Event wheel(float notches, int x, int y, bool flipped = false) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
@@ -174,6 +181,7 @@ std::string describe(const PlatformEvent& e) {
         return buf;
     }
     case Type::Exposed: return "exposed";
+    case Type::Text: return "text " + e.key;
     }
     return "?";
 }
@@ -234,6 +242,9 @@ TEST(SdlEvents, SequencesBecomeTheEngineEvents) {
          {key(true, SDLK_ESCAPE), key(true, SDLK_ESCAPE, true), key(false, SDLK_ESCAPE), key(true, SDLK_F11),
           key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_UNKNOWN)},
          {"key back down", "key back up", "key f11 down", "key a down", "key a up"}},
+        {"typed text comes whole, as the input method composed it",
+         {key(true, SDLK_a), textInput("a"), textInput("\xc3\xa9"), textInput("\xe4\xbd\xa0")},
+         {"key a down", "text a", "text \xc3\xa9", "text \xe4\xbd\xa0"}},
         {"the wheel at the pointer, a flipped wheel turned back, no turn dropped",
          {wheel(1, 10, 20), wheel(-0.5f, 30, 40), wheel(2, 5, 5, true), wheel(0, 1, 1)},
          {"wheel 1 at 20,40", "wheel -0.5 at 60,80", "wheel -2 at 10,10"}},

@@ -8,6 +8,7 @@
 #include "engine/display/rect.h"
 #include "engine/ui/push_button.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/text_field.h"
 #include "runtime_fakes.h"
 
 namespace {
@@ -293,6 +294,44 @@ TEST_F(AlertTest, ItIsDrawnAboveTheStageWithItsTexts) {
     EXPECT_EQ(h.canvas().texturesOf("Line one\nLine two").size(), 1u);
     const auto texts = h.rt.dumpTexts();
     EXPECT_EQ(texts, (std::vector<std::string>{"Title", "Line one\nLine two", "OK"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The name field: characters counted as code points, control characters left out, and
+// typed text reaching it only while the app is in front and no alert asks something.
+TEST_F(WidgetTest, ATextFieldHoldsItsCharactersNotItsBytes) {
+    auto& field = h.rt.stage().create<TextField>(h.gfx(), "name", 5);
+    EXPECT_TRUE(field.type("Zoé"));
+    EXPECT_TRUE(field.type("\t\x7f中文字"));  // the tab and DEL are dropped, the fifth character fits
+    EXPECT_EQ(field.text(), "Zoé中文");
+    EXPECT_FALSE(field.type("x"));
+    EXPECT_TRUE(field.backspace());  // a whole three-byte character
+    EXPECT_TRUE(field.backspace());
+    EXPECT_EQ(field.text(), "Zoé");
+    field.setText(std::string("a\xff" "bcdefg"));  // a bad byte is no character
+    EXPECT_EQ(field.text(), "a\xef\xbf\xbd" "bcd");
+    field.setText("");
+    EXPECT_FALSE(field.backspace());
+    EXPECT_EQ(*field.shownText(), "");
+
+    std::vector<std::string> got;
+    h.rt.addTextListener([&](const std::string& text, bool replace) {
+        got.push_back((replace ? "=" : "+") + text);
+        return true;
+    });
+    h.rt.injectText("a");
+    h.rt.injectText("whole", true);
+    h.rt.injectLifecycle(LifecycleType::Suspend);
+    h.rt.injectText("away");
+    h.rt.injectLifecycle(LifecycleType::Resume);
+    h.rt.showAlert("t", "m", {"OK"}, [](int) {});
+    h.rt.injectText("asked");
+    h.rt.answerAlert(1);
+    h.rt.injectText("b");
+    EXPECT_EQ(got, (std::vector<std::string>{"+a", "=whole", "+b"}));
 }
 
 }  // namespace

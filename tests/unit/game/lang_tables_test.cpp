@@ -128,7 +128,20 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"report_export", "Export"},
         {"report_min", "min"},
         {"report_h", "h"},
+        {"players", "Players"},
+        {"players_add", "Add"},
+        {"players_new", "New player"},
+        {"players_rename", "Rename"},
+        {"players_remove", "Remove"},
+        {"players_name", "Name"},
+        {"players_ok", "OK"},
+        {"players_cancel", "Cancel"},
+        {"players_remove_ask_1", "Remove this player from this device?"},
+        {"players_remove_ask_2", "Really remove %s? Their progress is put aside on this device, not deleted."},
     };
+    const char* animals[] = {"Cat", "Dog",  "Fox", "Bear", "Panda", "Rabbit",
+                             "Frog", "Owl", "Lion", "Pig", "Mouse", "Penguin"};
+    for (int n = 1; n <= 12; ++n) want["animal_" + std::to_string(n)] = animals[n - 1];
     for (int n = 1; n <= 10; ++n) want["level_" + std::to_string(n)] = "Level " + std::to_string(n);
     EXPECT_EQ(game::BFStrings().at("en"), want);
 }

@@ -901,6 +901,259 @@ def default_568h():
     return splash(568, 320, True)
 
 
+# players ---------------------------------------------------------------
+# Twelve animals, one a player's avatar: a round face on a pale soap bubble, drawn in
+# the game's soft outlined style.  Each entry: the bubble's tint, then the face.
+AVATAR_SIZE = 48
+OUTLINE = "#5a3a22"
+
+
+def _eyes(cx, cy, k, dx=5.2, r=2.1, color=INK):
+    out = []
+    for sx in (-1, 1):
+        out.append(circle(cx + sx * dx * k, cy, r * k, fill=color))
+        out.append(circle(cx + sx * dx * k + 0.7 * k, cy - 0.8 * k, 0.75 * k, fill=WHITE))
+    return out
+
+
+def _cheeks(cx, cy, k, dx=8.2):
+    return [ellipse(cx + sx * dx * k, cy, 2.4 * k, 1.5 * k, fill="#ff8fa8", opacity=0.55)
+            for sx in (-1, 1)]
+
+
+def _smile(cx, cy, k, color=OUTLINE):
+    return path("M%s %sQ%s %s %s %sQ%s %s %s %s" % (
+        n(cx - 3 * k), n(cy), n(cx - 1.5 * k), n(cy + 2 * k), n(cx), n(cy),
+        n(cx + 1.5 * k), n(cy + 2 * k), n(cx + 3 * k), n(cy)),
+        fill="none", stroke=color, stroke_width=0.9 * k, stroke_linecap="round")
+
+
+def _ear_triangles(cx, cy, k, fur, inner, spread=8.5, tip=14.5, half=4.6):
+    out = []
+    for sx in (-1, 1):
+        bx = cx + sx * spread * k
+        d = "M%s %sL%s %sL%s %sZ" % (n(bx - half * k), n(cy - 5 * k), n(bx + sx * 1.5 * k),
+                                     n(cy - tip * k), n(bx + half * k), n(cy - 5 * k))
+        out.append(path(d, fill=fur, stroke=OUTLINE, stroke_width=0.9 * k, stroke_linejoin="round"))
+        d2 = "M%s %sL%s %sL%s %sZ" % (n(bx - half * 0.5 * k), n(cy - 6 * k), n(bx + sx * 1.2 * k),
+                                      n(cy - (tip - 3.2) * k), n(bx + half * 0.5 * k), n(cy - 6 * k))
+        out.append(path(d2, fill=inner))
+    return out
+
+
+def _round_ears(cx, cy, k, fur, inner, spread=9.5, up=8.5, r=4.2):
+    out = []
+    for sx in (-1, 1):
+        out.append(circle(cx + sx * spread * k, cy - up * k, r * k, fill=fur, stroke=OUTLINE,
+                          stroke_width=0.9 * k))
+        out.append(circle(cx + sx * spread * k, cy - up * k, r * 0.55 * k, fill=inner))
+    return out
+
+
+def _head(cx, cy, k, fur, rx=11.5, ry=10.5):
+    return ellipse(cx, cy, rx * k, ry * k, fill=fur, stroke=OUTLINE, stroke_width=0.9 * k)
+
+
+def animal_face(name, cx, cy, k):
+    """The face of one animal centred on (cx, cy), k points to the unit."""
+    p = []
+    if name == "cat":
+        fur = "#f6a94a"
+        p += _ear_triangles(cx, cy, k, fur, "#ffc9c0")
+        p.append(_head(cx, cy, k, fur))
+        p += _eyes(cx, cy - 1, k) + _cheeks(cx, cy + 3, k)
+        p.append(path("M%s %sL%s %sL%s %sZ" % (n(cx - 1.3 * k), n(cy + 1.5 * k), n(cx + 1.3 * k),
+                                             n(cy + 1.5 * k), n(cx), n(cy + 3 * k)), fill="#ff7f9a"))
+        p.append(_smile(cx, cy + 3.2, k))
+        for sy in (-0.6, 1.0):
+            for sx in (-1, 1):
+                p.append(path("M%s %sL%s %s" % (n(cx + sx * 6 * k), n(cy + (3 + sy) * k),
+                                                n(cx + sx * 12.5 * k), n(cy + (2.4 + sy * 1.8) * k)),
+                              stroke=OUTLINE, stroke_width=0.6 * k, stroke_linecap="round"))
+    elif name == "dog":
+        fur = "#c98a55"
+        p.append(_head(cx, cy, k, fur))
+        for sx in (-1, 1):
+            p.append(ellipse(cx + sx * 11 * k, cy - 1 * k, 3.6 * k, 7.5 * k, fill="#7a4a2a",
+                             stroke=OUTLINE, stroke_width=0.9 * k,
+                             transform="rotate(%s %s %s)" % (n(sx * 18), n(cx + sx * 11 * k), n(cy - 1 * k))))
+        p.append(ellipse(cx, cy + 4 * k, 5.8 * k, 4.2 * k, fill="#f4dcc0"))
+        p += _eyes(cx, cy - 2, k, dx=4.6)
+        p.append(ellipse(cx, cy + 2.2 * k, 2.2 * k, 1.5 * k, fill=INK))
+        p.append(_smile(cx, cy + 4.4, k))
+        p.append(ellipse(cx, cy + 6.6 * k, 1.2 * k, 1.4 * k, fill="#ff7f9a"))
+    elif name == "fox":
+        fur = "#f07a2c"
+        p += _ear_triangles(cx, cy, k, fur, "#fff1e4", spread=8, tip=15.5, half=5)
+        p.append(path("M%s %sQ%s %s %s %sQ%s %s %s %sQ%s %s %s %sZ" % (
+            n(cx - 12 * k), n(cy - 2 * k), n(cx - 12 * k), n(cy - 10 * k), n(cx), n(cy - 10 * k),
+            n(cx + 12 * k), n(cy - 10 * k), n(cx + 12 * k), n(cy - 2 * k),
+            n(cx), n(cy + 16 * k), n(cx - 12 * k), n(cy - 2 * k)),
+            fill=fur, stroke=OUTLINE, stroke_width=0.9 * k, stroke_linejoin="round"))
+        p.append(path("M%s %sQ%s %s %s %sQ%s %s %s %sQ%s %s %s %sZ" % (
+            n(cx - 11 * k), n(cy + 0.5 * k), n(cx - 4 * k), n(cy + 0.5 * k), n(cx), n(cy + 4 * k),
+            n(cx + 4 * k), n(cy + 0.5 * k), n(cx + 11 * k), n(cy + 0.5 * k),
+            n(cx), n(cy + 14.5 * k), n(cx - 11 * k), n(cy + 0.5 * k)), fill="#fff4e8"))
+        p += _eyes(cx, cy - 2.5, k, dx=4.8)
+        p.append(ellipse(cx, cy + 8.6 * k, 1.8 * k, 1.3 * k, fill=INK))
+    elif name == "bear":
+        fur = "#9a6238"
+        p += _round_ears(cx, cy, k, fur, "#d8a878")
+        p.append(_head(cx, cy, k, fur))
+        p.append(ellipse(cx, cy + 4 * k, 5.6 * k, 4.3 * k, fill="#e6c39a"))
+        p += _eyes(cx, cy - 2, k, dx=4.8)
+        p.append(ellipse(cx, cy + 2.4 * k, 2.2 * k, 1.5 * k, fill=INK))
+        p.append(_smile(cx, cy + 4.6, k))
+    elif name == "panda":
+        p += _round_ears(cx, cy, k, "#2b2b35", "#2b2b35")
+        p.append(_head(cx, cy, k, WHITE))
+        for sx in (-1, 1):
+            p.append(ellipse(cx + sx * 5 * k, cy - 0.6 * k, 3.4 * k, 4.2 * k, fill="#2b2b35",
+                             transform="rotate(%s %s %s)" % (n(sx * 25), n(cx + sx * 5 * k), n(cy - 0.6 * k))))
+        p += _eyes(cx, cy - 1, k, dx=5, r=1.4, color=WHITE)
+        p += [circle(cx + sx * 5 * k, cy - 1 * k, 0.8 * k, fill=INK) for sx in (-1, 1)]
+        p.append(ellipse(cx, cy + 3.4 * k, 2 * k, 1.4 * k, fill="#2b2b35"))
+        p.append(_smile(cx, cy + 5.2, k))
+        p += _cheeks(cx, cy + 5, k, dx=8.6)
+    elif name == "rabbit":
+        fur = "#eeeef4"
+        for sx in (-1, 1):
+            ear = "rotate(%s %s %s)" % (n(sx * 14), n(cx + sx * 5 * k), n(cy - 9.5 * k))
+            p.append(ellipse(cx + sx * 5 * k, cy - 9.5 * k, 3.4 * k, 7.2 * k, fill=fur, stroke=OUTLINE,
+                             stroke_width=0.9 * k, transform=ear))
+            p.append(ellipse(cx + sx * 5 * k, cy - 9.5 * k, 1.6 * k, 5 * k, fill="#ffc1cf", transform=ear))
+        p.append(_head(cx, cy + 3, k, fur, rx=10.5, ry=9))
+        p += _eyes(cx, cy + 1.5, k, dx=4.6) + _cheeks(cx, cy + 6, k, dx=7.6)
+        p.append(ellipse(cx, cy + 5 * k, 1.6 * k, 1.1 * k, fill="#ff7f9a"))
+        p.append(_smile(cx, cy + 6.2, k))
+    elif name == "frog":
+        fur = "#6cc24a"
+        for sx in (-1, 1):
+            p.append(circle(cx + sx * 6 * k, cy - 8 * k, 4.6 * k, fill=fur, stroke=OUTLINE, stroke_width=0.9 * k))
+        p.append(_head(cx, cy + 1, k, fur, rx=12.5, ry=9.5))
+        for sx in (-1, 1):
+            p.append(circle(cx + sx * 6 * k, cy - 8 * k, 3.2 * k, fill=WHITE))
+        p += _eyes(cx, cy - 8, k, dx=6, r=1.8)
+        p.append(path("M%s %sQ%s %s %s %s" % (n(cx - 7 * k), n(cy + 2.5 * k), n(cx), n(cy + 8.5 * k),
+                                             n(cx + 7 * k), n(cy + 2.5 * k)),
+                      fill="none", stroke="#2f6b22", stroke_width=1.2 * k, stroke_linecap="round"))
+        p += _cheeks(cx, cy + 2, k, dx=9)
+    elif name == "owl":
+        fur = "#a07850"
+        p += _ear_triangles(cx, cy, k, fur, fur, spread=8, tip=13, half=3.6)
+        p.append(_head(cx, cy + 1, k, fur, rx=12, ry=11))
+        for sx in (-1, 1):
+            p.append(circle(cx + sx * 5.2 * k, cy - 0.5 * k, 4.6 * k, fill="#fff3d6", stroke=OUTLINE,
+                            stroke_width=0.7 * k))
+            p.append(circle(cx + sx * 5.2 * k, cy - 0.5 * k, 3 * k, fill="#ffc73a"))
+        p += _eyes(cx, cy - 0.5, k, dx=5.2, r=1.7)
+        p.append(path("M%s %sL%s %sL%s %sZ" % (n(cx - 1.8 * k), n(cy + 3 * k), n(cx + 1.8 * k),
+                                             n(cy + 3 * k), n(cx), n(cy + 6.5 * k)), fill="#f39a1e",
+                      stroke="#8f4c06", stroke_width=0.5 * k, stroke_linejoin="round"))
+        for j in range(3):
+            p.append(path("M%s %sq%s %s %s %s" % (n(cx - 4 * k + j * 4 * k), n(cy + 8 * k),
+                                                 n(1 * k), n(1.2 * k), n(2 * k), n(0)),
+                          fill="none", stroke="#6e4e30", stroke_width=0.6 * k))
+    elif name == "lion":
+        mane = "#d9752a"
+        for j in range(12):
+            ang = j * 30
+            x, y = polar(cx, cy + 0.5 * k, 11.5 * k, ang)
+            p.append(circle(x, y, 4.2 * k, fill=mane, stroke=OUTLINE, stroke_width=0.7 * k))
+        p.append(_head(cx, cy + 0.5, k, "#f7c64f", rx=10, ry=9.5))
+        p += _round_ears(cx, cy, k, "#f7c64f", "#e89a3c", spread=7, up=7.5, r=2.6)
+        p.append(ellipse(cx, cy + 4.4 * k, 4.8 * k, 3.4 * k, fill="#fde9b8"))
+        p += _eyes(cx, cy - 1.2, k, dx=4.2)
+        p.append(path("M%s %sL%s %sL%s %sZ" % (n(cx - 1.6 * k), n(cy + 2.6 * k), n(cx + 1.6 * k),
+                                             n(cy + 2.6 * k), n(cx), n(cy + 4.2 * k)), fill="#7a4020"))
+        p.append(_smile(cx, cy + 4.4, k))
+    elif name == "pig":
+        fur = "#ffb3c6"
+        p += _ear_triangles(cx, cy, k, fur, "#ff8fae", spread=8.5, tip=12.5, half=4)
+        p.append(_head(cx, cy, k, fur))
+        p.append(ellipse(cx, cy + 3.6 * k, 4.6 * k, 3.2 * k, fill="#ff8fae", stroke=OUTLINE,
+                         stroke_width=0.7 * k))
+        for sx in (-1, 1):
+            p.append(ellipse(cx + sx * 1.6 * k, cy + 3.6 * k, 0.8 * k, 1.2 * k, fill="#b2456a"))
+        p += _eyes(cx, cy - 2.5, k, dx=5)
+        p += _cheeks(cx, cy + 2, k, dx=8.6)
+    elif name == "mouse":
+        fur = "#b8bcc8"
+        p += _round_ears(cx, cy, k, fur, "#ffc1cf", spread=10, up=7, r=5.8)
+        p.append(_head(cx, cy + 1, k, fur, rx=10.5, ry=9.5))
+        p += _eyes(cx, cy, k, dx=4.2) + _cheeks(cx, cy + 4, k, dx=7)
+        p.append(circle(cx, cy + 3.4 * k, 1.5 * k, fill="#ff7f9a"))
+        for sy in (-0.5, 1):
+            for sx in (-1, 1):
+                p.append(path("M%s %sL%s %s" % (n(cx + sx * 3 * k), n(cy + (3.6 + sy) * k),
+                                                n(cx + sx * 11 * k), n(cy + (3 + sy * 2) * k)),
+                              stroke=OUTLINE, stroke_width=0.55 * k, stroke_linecap="round"))
+    elif name == "penguin":
+        p.append(_head(cx, cy, k, "#2b3550", rx=12, ry=11.5))
+        p.append(path("M%s %sQ%s %s %s %sQ%s %s %s %sQ%s %s %s %sZ" % (
+            n(cx - 9.5 * k), n(cy + 2 * k), n(cx - 9.5 * k), n(cy - 7 * k), n(cx - 3 * k), n(cy - 6 * k),
+            n(cx), n(cy - 3 * k), n(cx + 3 * k), n(cy - 6 * k),
+            n(cx + 9.5 * k), n(cy - 7 * k), n(cx + 9.5 * k), n(cy + 2 * k)) +
+            "Q%s %s %s %sQ%s %s %s %sZ" % (n(cx + 8 * k), n(cy + 10 * k), n(cx), n(cy + 10 * k),
+                                          n(cx - 8 * k), n(cy + 10 * k), n(cx - 9.5 * k), n(cy + 2 * k)),
+            fill=WHITE))
+        p += _eyes(cx, cy - 1, k, dx=4.4) + _cheeks(cx, cy + 3.5, k, dx=7)
+        p.append(path("M%s %sL%s %sL%s %sZ" % (n(cx - 2.6 * k), n(cy + 1.5 * k), n(cx + 2.6 * k),
+                                             n(cy + 1.5 * k), n(cx), n(cy + 4.6 * k)), fill="#f39a1e",
+                      stroke="#8f4c06", stroke_width=0.5 * k, stroke_linejoin="round"))
+    return p
+
+
+AVATARS = [("cat", "#ffd9a8"), ("dog", "#ffe3c4"), ("fox", "#ffd0b0"), ("bear", "#e8d2b8"),
+           ("panda", "#d8ecd0"), ("rabbit", "#f4d8f0"), ("frog", "#d4f4c0"), ("owl", "#f0e0c0"),
+           ("lion", "#fff0b0"), ("pig", "#ffd8e4"), ("mouse", "#dcdff0"), ("penguin", "#cfe8ff")]
+
+
+def avatar_recipe(number, animal, tint):
+    def avatar():
+        doc = Doc(AVATAR_SIZE, AVATAR_SIZE)
+        c = AVATAR_SIZE / 2.0
+        r = AVATAR_SIZE * 0.46
+        doc.add(circle(c, c, r * 0.96, fill=tint))
+        doc.add(group(animal_face(animal, c, c + 1.5, r / 19.0),
+                      clip_path=doc.clip(circle(c, c, r * 0.97))))
+        doc.add(soap_bubble(doc, c, c, r, tint="#9fd8f8", phase=number / 12.0))
+        return doc
+    avatar.__name__ = "avatar_%d" % number
+    recipe(IMG + "avatar_%d.png" % number, AVATAR_SIZE, AVATAR_SIZE)(avatar)
+
+
+for _i, (_animal, _tint) in enumerate(AVATARS, 1):
+    avatar_recipe(_i, _animal, _tint)
+
+
+@recipe(IMG + "rename.png", 26, 26)
+def rename_button():
+    """A player's rename button: a pencil."""
+    doc, cx, cy, r = icon_button(26, "teal")
+    k = r / 17.5
+    pencil = path("M%s %sL%s %sL%s %sL%s %sZ" % (
+        n(cx - 7 * k), n(cy + 7 * k), n(cx - 5.6 * k), n(cy + 2.2 * k), n(cx + 4.4 * k), n(cy - 7.8 * k),
+        n(cx + 7.8 * k), n(cy - 4.4 * k)) + "M%s %sL%s %sZ" % (
+        n(cx - 2.2 * k), n(cy + 5.6 * k), n(cx - 7 * k), n(cy + 7 * k)),
+        fill=WHITE, stroke=WHITE, stroke_width=2.2 * k, stroke_linejoin="round")
+    doc.add(style.icon_shadow(doc, [pencil], r))
+    return doc
+
+
+@recipe(IMG + "remove.png", 26, 26)
+def remove_button():
+    """A player's remove button: a cross."""
+    doc, cx, cy, r = icon_button(26, "coral")
+    k = r / 17.5
+    cross = path("M%s %sL%s %sM%s %sL%s %s" % (
+        n(cx - 6 * k), n(cy - 6 * k), n(cx + 6 * k), n(cy + 6 * k),
+        n(cx + 6 * k), n(cy - 6 * k), n(cx - 6 * k), n(cy + 6 * k)),
+        fill="none", stroke=WHITE, stroke_width=4.2 * k, stroke_linecap="round")
+    doc.add(style.icon_shadow(doc, [cross], r))
+    return doc
+
+
 def main():
     out_dir, font_dir = sys.argv[1], sys.argv[2]
     style.FONT_DIR = font_dir

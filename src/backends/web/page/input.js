@@ -25,7 +25,7 @@ function keyName(e) {
 }
 
 // Event kinds as the C++ side numbers them (engine::PlatformEvent::Type).
-const EV = { touch: 0, key: 1, suspend: 2, resume: 3, quit: 4, resized: 5, wheel: 6, exposed: 7 };
+const EV = { touch: 0, key: 1, suspend: 2, resume: 3, quit: 4, resized: 5, wheel: 6, exposed: 7, text: 8 };
 const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
 
 function send(type, phase, x, y, key, down, wheel) {
@@ -101,6 +101,8 @@ function listen() {
       e.preventDefault();
       if (e.repeat) return;  // a held key is one press, as on the desktop
       send(EV.key, 0, 0, 0, name, down, 0);
+      // A character key also types its character, for a text field in focus.
+      if (down && [...e.key].length === 1 && !modifier) send(EV.text, 0, 0, 0, e.key, true, 0);
     };
   };
   window.addEventListener('keydown', key(true));
