@@ -10,7 +10,8 @@ function offlineSupported() {
 }
 
 // Calls `then` when the game may start, or loads the page again once a waiting new
-// build has taken over.
+// build has taken over. The registration itself does not hold the start up: the
+// browser may keep it waiting behind an update it is still looking for.
 function startOffline(then) {
   if (!offlineSupported()) {
     if (location.protocol === 'http:') console.log('served over plain HTTP: the game is not kept for offline play (that needs HTTPS)');
@@ -18,27 +19,28 @@ function startOffline(then) {
     return;
   }
   const sw = navigator.serviceWorker;
-  sw.register('sw.js', { updateViaCache: 'none' }).then(function (reg) {
-    if (reg.waiting && sw.controller) {
-      // The page now running is the old build's: the new one takes over, and the page
-      // starts again on it.
-      console.log('a new build of the game takes over');
-      let started = false;
-      sw.addEventListener('controllerchange', function () { if (!started) location.reload(); });
-      reg.waiting.postMessage('take over');
-      // Should it not take over, the game starts on the build it has, and stays on it.
-      setTimeout(function () { started = true; watchOffline(reg); then(); }, 5000);
-      return;
-    }
-    watchOffline(reg);
-    // A build already kept is not looked for again by register(): each start asks the
-    // server whether there is a newer one (offline, the answer is simply none).
-    if (reg.active) reg.update().catch(function () {});
+  const go = function () {
     then();
-  }).catch(function (e) {
-    console.warn('the game cannot be kept for offline play: ' + (e && e.message ? e.message : e));
-    then();
-  });
+    sw.register('sw.js', { updateViaCache: 'none' }).then(function (reg) {
+      watchOffline(reg);
+      // A build already kept is not looked for again by register(): each start asks the
+      // server whether there is a newer one (offline, the answer is simply none).
+      if (reg.active) reg.update().catch(function () {});
+    }).catch(function (e) {
+      console.warn('the game cannot be kept for offline play: ' + (e && e.message ? e.message : e));
+    });
+  };
+  sw.getRegistration().then(function (reg) {
+    if (!(reg && reg.waiting && sw.controller)) { go(); return; }
+    // The page now running is the old build's: the new one takes over, and the page
+    // starts again on it.
+    console.log('a new build of the game takes over');
+    let started = false;
+    sw.addEventListener('controllerchange', function () { if (!started) location.reload(); });
+    reg.waiting.postMessage('take over');
+    // Should it not take over, the game starts on the build it has, and stays on it.
+    setTimeout(function () { started = true; go(); }, 5000);
+  }, go);
 }
 
 // offlineReady once a worker is active: it had kept every file of its build first.
