@@ -1,9 +1,9 @@
 """The page as an app: its manifests name existing icons of the sizes they give, in the
 game's language; on 127.0.0.1 the service worker keeps the build, and with the server
 stopped a reload plays level 1 with the progress kept; a new build served in its place
-takes over at the next start, never during a game, and the old build's cache goes; the
-browser is asked once for persistent storage, at the first save of the player's
-progress."""
+(in a folder below the server's root) takes over at the next start, never during a
+game, and the old build's cache goes; the browser is asked once for persistent storage,
+at the first save of the player's progress."""
 import json
 import os
 import re
@@ -115,7 +115,9 @@ def a_new_build_takes_over_at_the_next_start_never_during_a_game(page):
         site = os.path.join(folder, "site")
         shutil.copytree(site_folder(), site)
         old = build_name(site)
-        p = page(960, 640, site=site)
+        # Served from a folder below the server's root, as any host may place it.
+        p = page(960, 640, site=folder)
+        p.base += "site/"
         p.open()
         p.settled("home", "start")
         wait_offline(p)
