@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Figures of the web build:
 
-- the download: each file of build-web/site and the whole folder, raw and gzip -9
+- the download: each file of build-web/site (the service worker keeps them all) and the
+  whole folder, raw and gzip -9
   (as a static server sends it compressed), the code (app.js and app.wasm) apart;
 - start-up: from navigation to the first image on the screen (the splash), median of RUNS
-  fresh page loads, in headless Chromium;
+  fresh page loads in headless Chromium (cold), and of the same pages loaded again from
+  the service worker's cache (cached);
 - in each engine of ENGINES (default "chromium firefox webkit"): frames a second and the
   browser's CPU time on the home screen and during a wave of level 1 of Addition, over
   SECONDS each, and the page's memory there: the JavaScript heap where the engine tells
@@ -33,6 +35,8 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web", "lib"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 from webpage import Page  # noqa: E402
 from play import to_level  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
+from service_worker import site_files  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "5"))
 SECONDS = float(os.environ.get("SECONDS", "5"))
@@ -47,17 +51,17 @@ def build(*args):
 def sizes(site):
     print(f"download of {site}:")
     total = packed = code = code_packed = 0
-    for name in sorted(os.listdir(site)):
+    for name in site_files(site):
         data = open(os.path.join(site, name), "rb").read()
         z = len(gzip.compress(data, 9))
-        print(f"  {name:12} {len(data) / MB:7.2f} MB   gzip {z / MB:7.2f} MB")
+        print(f"  {name:28} {len(data) / MB:7.2f} MB   gzip {z / MB:7.2f} MB")
         total += len(data)
         packed += z
         if name in ("app.js", "app.wasm"):
             code += len(data)
             code_packed += z
-    print(f"  {'all':12} {total / MB:7.2f} MB   gzip {packed / MB:7.2f} MB (goal 8)")
-    print(f"  {'code':12} {code / MB:7.2f} MB   gzip {code_packed / MB:7.2f} MB (goal 1.5)")
+    print(f"  {'all':28} {total / MB:7.2f} MB   gzip {packed / MB:7.2f} MB (goal 8)")
+    print(f"  {'code':28} {code / MB:7.2f} MB   gzip {code_packed / MB:7.2f} MB (goal 1.5)")
 
 
 def descendants(pid):
@@ -151,18 +155,24 @@ def measure(page, label, seconds=SECONDS):
 def main():
     sizes(build())
     site = build("--test")
-    firsts = []
+    # Each run: a fresh profile (cold), then the same page again once the service worker
+    # has kept the build (every file from its cache).
+    firsts = {"cold": [], "cached": []}
     for _ in range(RUNS):
         p = Page(960, 640, site=site)
         try:
-            p.open()
-            firsts.append(p.wait(lambda: p.js(
-                "const m = performance.getEntriesByName('frothwell-first-picture');"
-                "return m.length ? m[0].startTime : null"), "the first picture", 30))
+            for kind in ("cold", "cached"):
+                p.open()
+                firsts[kind].append(p.wait(lambda: p.js(
+                    "const m = performance.getEntriesByName('frothwell-first-picture');"
+                    "return m.length ? m[0].startTime : null"), "the first picture", 30))
+                p.wait(lambda: (lambda d: d and d["offlineReady"])(p.dump()), "the build kept offline", 60)
         finally:
             p.close()
-    print(f"navigation to the splash's first frame: median {statistics.median(firsts):.0f} ms "
-          f"(runs {', '.join(f'{t:.0f}' for t in firsts)}; goal 1500)")
+    for kind, goal in (("cold", 1500), ("cached", 300)):
+        runs = firsts[kind]
+        print(f"navigation to the splash's first frame, {kind:6}: median {statistics.median(runs):.0f} ms "
+              f"(runs {', '.join(f'{t:.0f}' for t in runs)}; goal {goal})")
     for engine in ENGINES:
         engine_figures(engine, site)
 

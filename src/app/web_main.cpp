@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/utf8.h"
 #include "engine/io/files.h"
+#include "game/data/game_data.h"
 
 namespace app {
 namespace {
@@ -90,6 +91,8 @@ void start() {
     files = std::make_unique<engine::Files>(kResources, kDocuments);
     session = std::make_unique<Session>(options, *files, backends::web::createWebBackend(web),
                                         /*loopbackCollectorRefused=*/true);
+    // The file's name comes with the edition, which the session has set up.
+    backends::web::keepProgressPersistently(std::string(kDocuments) + "/" + game::gameDataFileName());
     backends::web::runFrames(frame);
 }
 

@@ -1,5 +1,6 @@
 // The test build's hook on the page: window.frothwell.dump() gives the state dump of
-// the desktop's "dump -" as one JSON text (null before the game has started), and
+// the desktop's "dump -" as one JSON text (null before the game has started) with the
+// page's storagePersisted and offlineReady, and
 // window.frothwell.pagePoint(x, y) the page's CSS pixel position, from its top-left, of
 // a point in content coordinates. Only the test build links this file.
 #include <emscripten.h>
@@ -41,7 +42,12 @@ EM_JS(void, js_install_test_hook, (), {
     window.frothwell = {
         dump: function() {
             const p = _fw_test_dump();
-            return p ? UTF8ToString(p) : null;
+            if (!p) return null;
+            // The page's own state joins the game's: the browser's answer on persistent
+            // storage (null before it was asked) and whether the build is kept offline.
+            const text = UTF8ToString(p), end = text.lastIndexOf('}');
+            return text.slice(0, end) + ',"storagePersisted":' + JSON.stringify(Module.fw.storagePersisted) +
+                   ',"offlineReady":' + JSON.stringify(Module.fw.offlineReady) + text.slice(end);
         },
         pagePoint: function(x, y) {
             const out = _malloc(8);

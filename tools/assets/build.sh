@@ -3,7 +3,8 @@
 # the sources in tools/assets/.  Run from anywhere:  bash tools/assets/build.sh
 #
 # Options: --images / --sounds / --fonts / --data / --icons to build only those parts
-# (--icons writes the desktop icons in packaging/icons/, outside res/).
+# (--icons writes the desktop icons in packaging/icons/ and the web page's in
+# packaging/icons/web/, outside res/).
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -91,16 +92,27 @@ if want --images; then
   done < "$WORK/svg/list.txt"
 fi
 
-# --- desktop icons ----------------------------------------------------------------
+# --- desktop and web icons ---------------------------------------------------------
+# icon_png SVG SIZE OUT: the picture at SIZE x SIZE, without time stamps.
+icon_png() {
+  rsvg-convert -w "$2" -h "$2" "$1" -o "$WORK/r.png"
+  convert "$WORK/r.png" -strip -define png:exclude-chunks=date,time \
+    -define png:compression-level=9 "PNG32:$3"
+}
 if want --icons; then
   echo "icons"
-  mkdir -p "$ROOT/packaging/icons"
+  mkdir -p "$ROOT/packaging/icons/web"
   "$PY" "$HERE/art/make_icon.py" "$WORK/icon.svg" "$RES/fonts"
+  "$PY" "$HERE/art/make_icon.py" "$WORK/full.svg" "$RES/fonts" --full-bleed
   for z in 48 64 128 256 512; do
-    rsvg-convert -w "$z" -h "$z" "$WORK/icon.svg" -o "$WORK/r.png"
-    convert "$WORK/r.png" -strip -define png:exclude-chunks=date,time \
-      -define png:compression-level=9 "PNG32:$ROOT/packaging/icons/${z}x${z}.png"
+    icon_png "$WORK/icon.svg" "$z" "$ROOT/packaging/icons/${z}x${z}.png"
   done
+  # The web app's: the tile as it is, and full bleed where the home screen cuts the shape.
+  for z in 192 512; do
+    icon_png "$WORK/icon.svg" "$z" "$ROOT/packaging/icons/web/icon-$z.png"
+  done
+  icon_png "$WORK/full.svg" 512 "$ROOT/packaging/icons/web/maskable-512.png"
+  icon_png "$WORK/full.svg" 180 "$ROOT/packaging/icons/web/apple-touch-icon.png"
 fi
 
 # --- sounds -------------------------------------------------------------------

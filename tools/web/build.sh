@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game as a static web page (installing the toolchain on first use):
-#   tools/web/build.sh          -> build-web/site/       (index.html, app.js, app.wasm, app.data)
+#   tools/web/build.sh          -> build-web/site/       (index.html, app.js, app.wasm, app.data,
+#                                                         the manifests, icons/ and sw.js)
 #   tools/web/build.sh --test   -> build-web/test-site/  (the same page with the test hook)
 # The folder can be served by any static web server.
 set -euo pipefail
@@ -34,6 +35,12 @@ if [ ! -f "$build/build.ninja" ]; then
     -DFROTHWELL_WEB_SITE="$out/$variant" >/dev/null
 fi
 cmake --build "$build" -j "${FROTHWELL_JOBS:-6}" >&2
-cp "$root/tools/web/index.html" "$out/$variant/index.html"
-cp "$root/packaging/icons/64x64.png" "$out/$variant/icon.png"
+site="$out/$variant"
+cp "$root/tools/web/index.html" "$site/index.html"
+cp "$root/packaging/icons/64x64.png" "$site/icon.png"
+mkdir -p "$site/icons"
+cp "$root/packaging/icons/web/"*.png "$site/icons/"
+/usr/bin/python3 "$root/tools/web/manifest.py" "$site" "$root/src/editions/res_algebra/strings.cpp"
+# Last: the service worker keeps the folder as it now is.
+/usr/bin/python3 "$root/tools/web/service_worker.py" "$site"
 echo "$out/$variant"

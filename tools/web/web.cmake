@@ -53,7 +53,7 @@ target_link_libraries(fw_app PUBLIC fw_game fw_backend_web)
 
 # The page's script, one file per job, joined in this order into the one file the
 # module runs first (tools/web/join_page.cmake).
-set(web_js_parts start drawing images text sound speech network xml storage input fullscreen device)
+set(web_js_parts start drawing images text sound speech network xml storage offline input fullscreen device)
 list(TRANSFORM web_js_parts PREPEND ${CMAKE_SOURCE_DIR}/src/backends/web/page/)
 list(TRANSFORM web_js_parts APPEND .js)
 set(web_js ${CMAKE_BINARY_DIR}/page.js)

@@ -67,6 +67,7 @@ EM_JS(char*, js_parameters, (), { return Module.fw.toC(Module.fw.parameters()); 
 EM_JS(void, js_begin, (const char* documents), {
     Module.fw.begin(UTF8ToString(documents), function() { _fw_web_ready(); });
 });
+EM_JS(void, js_keep_progress, (const char* path), { Module.fw.keepProgress(UTF8ToString(path)); });
 EM_JS(void, js_show_message, (const char* message, int tapRestarts), {
     Module.fw.showMessage(UTF8ToString(message), !!tapRestarts);
 });
@@ -227,6 +228,8 @@ void preparePage(const std::string& documentsFolder, std::function<void()> ready
     readyFn = std::move(ready);
     js_begin(documentsFolder.c_str());
 }
+
+void keepProgressPersistently(const std::string& progressFile) { js_keep_progress(progressFile.c_str()); }
 
 void runFrames(std::function<bool()> frame) {
     frameFn = std::move(frame);

@@ -1,7 +1,7 @@
 #pragma once
 // The browser page as the engine's machine: a WebGL canvas filling the page, pointer,
 // key, visibility and size events, Web Audio, the page's clock and its services. The
-// JavaScript half is page.js; this header is all the layers above see of it.
+// JavaScript half is page.js (joined from page/); this header is all the layers above see of it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +25,11 @@ std::unique_ptr<engine::Backend> createWebBackend(const WebBackendOptions& optio
 // storage (read back from it first) and loads the bundled fonts; `ready` runs once all
 // of that is done. `documentsFolder` is where the files kept across visits live.
 void preparePage(const std::string& documentsFolder, std::function<void()> ready);
+
+// Asks the browser to keep the stored files persistently (not cleared when storage runs
+// short) at the first save that changes `progressFile`, the player's progress, from what
+// it held when the game started or from the fresh record a first start saves.
+void keepProgressPersistently(const std::string& progressFile);
 
 // Runs `frame` on every animation frame of the page until it returns false. The frame
 // also runs at once, outside the animation frames, when the page is hidden or shown:

@@ -18,8 +18,8 @@ function hideLoading() {
 
 fw.running = false;
 
-// Sets up the canvas, the storage (the folder `documents`) and the fonts, then calls
-// `ready`.
+// Sets up the canvas, offline play, the storage (the folder `documents`) and the fonts,
+// then calls `ready`.
 fw.begin = function (documents, ready) {
   const c = document.getElementById('screen');
   gfx.canvas = c;
@@ -30,8 +30,9 @@ fw.begin = function (documents, ready) {
     return;
   }
   resize();
-  let left = 2;
+  let left = 3;
   const step = function () { if (--left === 0) { fw.running = true; listen(); ready(); } };
+  startOffline(step);
   mountStorage(documents, step);
   loadFonts(step);
 };

@@ -10,6 +10,7 @@ function flushStorage() {
   FS.syncfs(false, function (err) {
     store.syncing = false;
     if (err) console.warn('saving to the browser storage failed: ' + err);
+    else progressStored();
     if (store.again) { store.again = false; flushStorage(); }
   });
 }
@@ -80,4 +81,44 @@ function mountStorage(documents, then) {
     watchStorage();
     then();
   });
+}
+
+// Persistent storage: a browser may clear a site's storage when space runs short (and
+// Safari after seven days without a visit, unless the page is installed); one that keeps
+// it persistently clears it only at the user's word. The page asks once, at the first
+// save that changes the player's progress (not the fresh record saved at a first start:
+// Firefox asks the user then, and should not at the first load), and says in one line
+// what the browser answered. Chromium and Safari answer without asking.
+const keep = { path: null, first: undefined, asked: false };
+fw.storagePersisted = null;  // the browser's answer; null before it was asked
+
+function storedProgress() {
+  try { return FS.readFile(keep.path, { encoding: 'utf8' }); } catch (e) { return undefined; }
+}
+
+// Watches `path`, the progress file, from what it holds now.
+fw.keepProgress = function (path) {
+  keep.path = path;
+  keep.first = storedProgress();
+};
+
+function progressStored() {
+  if (!keep.path || keep.asked) return;
+  const now = storedProgress();
+  if (now === undefined || now === keep.first) return;
+  if (keep.first === undefined) {  // the fresh record of a first start
+    keep.first = now;
+    return;
+  }
+  keep.asked = true;
+  const answer = function (granted, why) {
+    fw.storagePersisted = granted;
+    console.log(granted ? 'the browser keeps the progress persistently: it is cleared only when the user clears it'
+      : 'the browser may clear the progress when storage runs short (' + why + ')');
+  };
+  const s = navigator.storage;
+  if (!s || !s.persist) { answer(false, 'this browser cannot keep it persistently'); return; }
+  (s.persisted ? s.persisted() : Promise.resolve(false)).then(function (already) { return already || s.persist(); })
+    .then(function (granted) { answer(!!granted, 'persistent storage was not granted'); },
+          function (e) { answer(false, 'persistent storage could not be asked for: ' + e); });
 }
