@@ -33,7 +33,7 @@ def png_size(path):
 def the_manifests_name_icons_of_their_sizes_in_the_games_language(page):
     site = site_folder()
     names = app_names()
-    check(len(names) == 7, f"the edition's seven names: {names}")
+    check(len(names) == 15 and names["en"] == "Algebra Frothwell", f"the edition's fifteen names: {names}")
     for language, name in names.items():
         file = "manifest.webmanifest" if language == "en" else f"manifest-{language}.webmanifest"
         m = json.load(open(os.path.join(site, file), encoding="utf-8"))
@@ -52,7 +52,8 @@ def the_manifests_name_icons_of_their_sizes_in_the_games_language(page):
         check({("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")} <= sizes, f"{file}: icons {sizes}")
     p = page(960, 640)
     for query, file in (("", "manifest.webmanifest"), ("?lang=es-MX", "manifest-es.webmanifest"),
-                        ("?lang=zh-Hant-TW", "manifest-zh-TW.webmanifest")):
+                        ("?lang=zh-Hant-TW", "manifest-zh-TW.webmanifest"),
+                        ("?lang=ja-JP", "manifest-ja.webmanifest")):
         p.open(query)
         links = p.js("""return Array.from(document.querySelectorAll('link[rel=manifest], link[rel=apple-touch-icon]'))
                         .map(function (l) { return [l.rel, l.getAttribute('href')]; })""")
