@@ -23,6 +23,8 @@ struct PlatformEvent {
         Resized,   // the drawable size changed; the canvas already has the new size
         Wheel,     // x, y (the pointer), wheel
         Exposed,   // the window's picture was lost (uncovered) and must be drawn again
+        Orientation,  // down: the device is held upright, too narrow to play (a phone in
+                      // portrait); false: it was turned back
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;

@@ -174,6 +174,7 @@ std::string describe(const PlatformEvent& e) {
         return buf;
     }
     case Type::Exposed: return "exposed";
+    case Type::Orientation: return e.down ? "upright" : "turned back";
     }
     return "?";
 }
