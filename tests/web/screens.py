@@ -50,7 +50,8 @@ def hidden_page_freezes_the_rise_and_shown_resumes_it(page):
 
 
 def viewports_letterbox_the_content(page):
-    for width, height in ((390, 844), (1024, 768)):
+    # Upright, the narrowest page that plays (a narrower one shows the turn card instead).
+    for width, height in ((600, 960), (1024, 768)):
         p = page(width, height)
         p.open()
         d = p.settled("home", "start")

@@ -30,12 +30,13 @@ def a_level_stands_still_under_the_card(page):
     p.click_settled("levels", "level1")
     p.wait(lambda: (lambda d: d if shown(d, "bubble1") and obj(d, "bubble1")["y"] < 300 else None)(p.dump()),
            "bubble 1 rising into view", 20)
+    before = p.dump()
     p.set_viewport(390, 844)
     up = p.wait(lambda: (lambda d: d if shown(d, "rotate_card") else None)(p.dump()), "the turn card", 5)
     check("Turn your device to play" in up["texts"], f"the card's line: {up['texts']}")
     later = p.wait(lambda: (lambda d: d if d["time"] >= up["time"] + 2000 else None)(p.dump()), "2 s more", 10)
     check(bubbles(later) == bubbles(up), f"the bubbles stand still under the card: {bubbles(up)} {bubbles(later)}")
-    check(any(a["op"] == "suspend" for a in later["audio"] if a["time"] >= up["time"] - 100), "the sound paused")
+    check(any(a["op"] == "suspend" for a in later["audio"] if a["time"] >= before["time"]), "the sound paused")
     # The card is drawn over the game: its veil in the margin above, its panel in the middle.
     _, _, px = p.screenshot()
     veil, plate = px[195, 60], px[70, 422]
