@@ -118,7 +118,7 @@ void Runtime::frame() {
             guarded("animation", [&] { gfx_.clock().advance(); });
             guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
             guarded("scene change", [&] { scenes_->update(now); });
-        } else if (coverView_ && coverAnimate_) {
+        } else if (!suspended_ && coverAnimate_) {
             guarded("cover", [&] { coverAnimate_(now - coverSince_); });
         }
     }
