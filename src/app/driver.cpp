@@ -74,12 +74,12 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         case K::Wait: advance(c.ms); return "";
         case K::Sleep: {
             // Real time passes, the app clock does not; answers from the network are
-            // still handled as they arrive (unless the app is suspended, when they wait
-            // for it to come back, as the frame services do). The time is slept in
-            // slices, whether or not a request is pending.
+            // still handled as they arrive (unless the app stands still, suspended or
+            // under a cover, when they wait for it to go on, as the frame services do).
+            // The time is slept in slices, whether or not a request is pending.
             for (long long left = c.ms; left > 0; left -= 10) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 10)));
-                if (!rt.suspended()) platform_.http.drain();
+                if (!rt.standingStill()) platform_.http.drain();
             }
             return "";
         }
@@ -114,6 +114,7 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         case K::Type: rt.injectText(c.name); return "";
         case K::Suspend: rt.injectLifecycle(engine::LifecycleType::Suspend); return "";
         case K::Resume: rt.injectLifecycle(engine::LifecycleType::Resume); return "";
+        case K::Orientation: rt.injectOrientation(c.upright); return "";
         case K::Alert: {
             const auto alert = rt.currentAlert();
             if (!alert) return "no alert is open";

@@ -96,6 +96,12 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
         c.kind = cmd == "suspend" ? K::Suspend : cmd == "resume" ? K::Resume : K::Quit;
         return expect(0, cmd.c_str());
     }
+    if (cmd == "orientation") {
+        c.kind = K::Orientation;
+        if (n != 1 || (w[1] != "portrait" && w[1] != "landscape")) return "usage: orientation portrait|landscape";
+        c.upright = w[1] == "portrait";
+        return "";
+    }
     if (cmd == "alert") {
         c.kind = K::Alert;
         if (auto e = expect(1, "alert N"); !e.empty()) return e;

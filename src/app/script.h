@@ -9,7 +9,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Alert, Screenshot, Dump, Quit, Level, Type };
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Orientation, Alert, Screenshot, Dump, Quit, Level, Type };
     Kind kind = Kind::Wait;
     int line = 0;                 // 1-based line in the file
     long long ms = 0;             // wait, sleep, drag
@@ -20,6 +20,7 @@ struct ScriptCommand {
     int keyPhase = 0;             // key: 0 down then up, 1 down, 2 up
     int button = 0;               // alert N
     long long level = 0;          // level CATEGORY_ID N
+    bool upright = false;         // orientation portrait (true) or landscape
 };
 
 struct ParsedScript {

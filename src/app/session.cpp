@@ -11,10 +11,8 @@ namespace app {
 void connectServices(engine::Runtime& runtime, engine::Audio& audio, engine::HttpClient& http) {
     runtime.addFrameService([&audio](int64_t now) { audio.update(now); });
     runtime.addFrameService([&http](int64_t) { http.drain(); });
-    runtime.addLifecycleListener([&audio](const engine::LifecycleEvent& e) {
-        if (e.type == engine::LifecycleType::Suspend) audio.setSuspended(true);
-        if (e.type == engine::LifecycleType::Resume) audio.setSuspended(false);
-    });
+    // The channels stand still while the app does (suspended, or under a cover).
+    runtime.addStandStillListener([&audio](bool still) { audio.setSuspended(still); });
 }
 
 void seedRandom(const CommandLine& o) {

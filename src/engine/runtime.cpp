@@ -76,6 +76,7 @@ Runtime::Runtime(Backend& backend, float contentWidth, float contentHeight)
       gfx_(backend.canvas(), contentWidth, contentHeight),
       stage_(std::make_unique<Group>()),
       alerts_(std::make_unique<Group>()),
+      covers_(std::make_unique<Group>()),
       tweens_(gfx_.clock()),
       timers_(gfx_.clock()),
       scenes_(std::make_unique<SceneManager>()) {
@@ -110,17 +111,20 @@ void Runtime::frame() {
         guarded("input", [&] {
             while (backend_.pollEvent(event_)) handle(event_);
         });
-        if (!suspended_) {
+        if (!standingStill()) {
             guarded("frame service", [&] { services_.dispatch(now); });
             guarded("timer", [&] { timers_.update(now); });
             guarded("tween", [&] { tweens_.update(now); });
             guarded("animation", [&] { gfx_.clock().advance(); });
             guarded("enterFrame", [&] { enterFrame_.dispatch(now); });
             guarded("scene change", [&] { scenes_->update(now); });
+        } else if (!suspended_ && coverAnimate_) {
+            guarded("cover", [&] { coverAnimate_(now - coverSince_); });
         }
     }
     // Frames nobody sees (headless) are drawn only for a screenshot. While suspended the
     // picture stands; it is drawn again, unchanged, only when the window has lost it.
+    // Under a cover the frames go on (the game's part of them unchanged).
     if (!screenshots_.empty() || (backend_.framesAreSeen() && (!suspended_ || redraw_)))
         guarded("render", [&] { render(); });
     redraw_ = false;
@@ -150,30 +154,71 @@ void Runtime::handle(const PlatformEvent& ev) {
             break;
         case PlatformEvent::Type::Exposed: redraw_ = true; break;
         case PlatformEvent::Type::Text: dispatchText(ev.key, !ev.down); break;
+        case PlatformEvent::Type::Orientation: orient(ev.down); break;
     }
+}
+
+void Runtime::beginStandingStill() {
+    if (standingStill()) return;
+    stillSince_ = now();
+    touches_.cancel(now());  // a finger that was down does not come back with the app
+    standStill_.dispatch(true);
+}
+
+// After the last reason to stand still has gone.
+void Runtime::endStandingStill() {
+    if (standingStill()) return;
+    const int64_t away = std::max<int64_t>(0, now() - stillSince_);
+    timers_.postpone(away);
+    tweens_.postpone(away);
+    gfx_.clock().postpone(away);
+    scenes_->postpone(away);
+    standStill_.dispatch(false);
 }
 
 void Runtime::suspend() {
     if (suspended_) return;
+    beginStandingStill();
     suspended_ = true;
-    suspendedAt_ = now();
-    touches_.cancel(now());  // a finger that was down does not come back with the app
     emitLifecycle(LifecycleType::Suspend);
 }
 
 void Runtime::resume() {
     if (!suspended_) return;
     suspended_ = false;
-    const int64_t away = std::max<int64_t>(0, now() - suspendedAt_);
-    timers_.postpone(away);
-    tweens_.postpone(away);
-    gfx_.clock().postpone(away);
-    scenes_->postpone(away);
+    endStandingStill();
     emitLifecycle(LifecycleType::Resume);
 }
 
+void Runtime::showCover(Cover cover) {
+    if (!cover.view) return;
+    if (coverView_) {
+        covers_->remove(*coverView_);
+    } else {
+        beginStandingStill();
+        coverSince_ = now();
+    }
+    coverAnimate_ = std::move(cover.animate);
+    coverView_ = &static_cast<Group&>(covers_->insert(std::move(cover.view)));
+    if (coverAnimate_) guarded("cover", [&] { coverAnimate_(now() - coverSince_); });
+}
+
+void Runtime::hideCover() {
+    if (!coverView_) return;
+    covers_->remove(*coverView_);
+    coverView_ = nullptr;
+    coverAnimate_ = nullptr;
+    redraw_ = true;  // the picture under it, even while suspended
+    endStandingStill();
+}
+
+void Runtime::orient(bool upright) {
+    if (!upright) hideCover();
+    else if (uprightCover_ && !coverView_) showCover(uprightCover_());
+}
+
 void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
-    if (suspended_) return;
+    if (standingStill()) return;
     // The play field is in play in the content area only: a touch that begins in the
     // letterbox margins reaches, to its end, everything drawn there but what takes only
     // content-area touches (a bubble risen past the top), while one that began inside is
@@ -195,7 +240,7 @@ void Runtime::dispatchTouch(TouchPhase phase, float x, float y) {
 }
 
 void Runtime::dispatchKey(const std::string& name, bool down) {
-    if (suspended_) return;
+    if (standingStill()) return;
     if (name == "f11") {
         if (down) backend_.toggleFullscreen();
         return;
@@ -215,8 +260,8 @@ void Runtime::dispatchKey(const std::string& name, bool down) {
 }
 
 void Runtime::dispatchWheel(float x, float y, float notches) {
-    // An open alert is modal: nothing below it scrolls; a suspended app takes no input.
-    if (suspended_ || topAlert()) return;
+    // An open alert is modal: nothing below it scrolls; an app standing still takes no input.
+    if (standingStill() || topAlert()) return;
     touches_.dispatchWheel(*stage_, x, y, notches);
 }
 
@@ -229,6 +274,7 @@ bool Runtime::render() {
     const Affine toPixels = gfx_.viewport().contentToPixels();
     drawTree(c, *stage_, toPixels, 1);
     drawTree(c, *alerts_, toPixels, 1);
+    drawTree(c, *covers_, toPixels, 1);
     for (const auto& [path, format] : screenshots_) {
         if (!c.saveFrame(path, format)) {
             core::print("WARNING: could not save screenshot " + path);
@@ -292,7 +338,7 @@ bool Runtime::answerAlert(int button) {
     bool answered = false;
     guarded("alert", [&] {
         DispatchScope scope;
-        AlertDialog* a = suspended_ ? nullptr : topAlert();
+        AlertDialog* a = standingStill() ? nullptr : topAlert();
         answered = a && a->answer(button);
     });
     return answered;
@@ -300,6 +346,7 @@ bool Runtime::answerAlert(int button) {
 
 DisplayObject* Runtime::findByName(std::string_view name) {
     const auto named = [name](const DisplayObject& o) { return o.name == name; };
+    if (DisplayObject* hit = findTopmost(*covers_, named)) return hit;
     if (DisplayObject* hit = findTopmost(*alerts_, named)) return hit;
     return findTopmost(*stage_, named);
 }
@@ -330,6 +377,7 @@ void Runtime::dumpObjects(nlohmann::json& out) {
     };
     visit(*stage_, 1, true, add);
     visit(*alerts_, 1, true, add);
+    visit(*covers_, 1, true, add);
 }
 
 std::vector<std::string> Runtime::dumpTexts() {
@@ -340,6 +388,7 @@ std::vector<std::string> Runtime::dumpTexts() {
     };
     visit(*stage_, 1, true, add);
     visit(*alerts_, 1, true, add);
+    visit(*covers_, 1, true, add);
     return texts;
 }
 
@@ -395,6 +444,13 @@ void Runtime::injectLifecycle(LifecycleType type) {
             case LifecycleType::Suspend: suspend(); break;
             case LifecycleType::Resume: resume(); break;
         }
+    });
+}
+
+void Runtime::injectOrientation(bool upright) {
+    guarded("orientation", [&] {
+        DispatchScope scope;
+        orient(upright);
     });
 }
 

@@ -26,6 +26,14 @@
 // timer's and tween's schedule, each sprite's and scroll view's, and a running scene
 // fade's, so that each keeps the time it had left. A second suspend while suspended,
 // or a resume while not, is ignored.
+//
+// Covers: a cover is a view drawn over everything (the stage and its alerts) while the
+// app under it stands still exactly as under a suspend, touches and keys dropped, except
+// that frames go on being drawn: the cover alone moves (its animate function runs each
+// frame). The device held upright (PlatformEvent::Orientation) puts up the cover made by
+// the upright maker, and turning it back takes it down. Standing still lasts from the
+// first of a suspend and a cover to the end of the last of them; stand-still listeners
+// hear of its start and its end (the audio channels and the game's own tweens follow it).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +72,12 @@ struct InputNotice {
     bool down = false;         // keys
 };
 
+// A view over everything, and what moves it: animate(ms since it went up) each frame.
+struct Cover {
+    std::unique_ptr<Group> view;
+    std::function<void(int64_t shownMs)> animate;
+};
+
 struct AlertInfo {
     std::string title, message;
     std::vector<std::string> buttons;
@@ -77,6 +91,7 @@ public:
     using InputFilterFn = std::function<bool(const InputNotice&)>;  // true = swallowed
     // Text for the focused text field: typed text to insert, or (replace) the whole text.
     using TextFn = std::function<bool(const std::string& text, bool replace)>;  // true = consumed
+    using StandStillFn = std::function<void(bool still)>;
 
     explicit Runtime(Backend& backend, float contentWidth = 480, float contentHeight = 320);
     ~Runtime();
@@ -117,6 +132,10 @@ public:
     // alerts, display objects and key listeners; one that returns true swallows the event.
     ListenerId addInputFilter(InputFilterFn fn) { return filters_.add(std::move(fn)); }
     bool removeInputFilter(ListenerId id) { return filters_.remove(id); }
+    // Told true when the app begins to stand still (a suspend or a cover), false when it
+    // goes on; called before the lifecycle listeners of the suspend and resume events.
+    ListenerId addStandStillListener(StandStillFn fn) { return standStill_.add(std::move(fn)); }
+    bool removeStandStillListener(ListenerId id) { return standStill_.remove(id); }
     // Work done every frame before timers (the audio and HTTP layers hook in here).
     ListenerId addFrameService(FrameFn fn) { return services_.add(std::move(fn)); }
     bool removeFrameService(ListenerId id) { return services_.remove(id); }
@@ -128,6 +147,17 @@ public:
     void frame();
     // Between a suspend event and the next resume.
     bool suspended() const { return suspended_; }
+    // Suspended, or under a cover.
+    bool standingStill() const { return suspended_ || coverView_ != nullptr; }
+
+    // Puts `cover` over everything (in place of one that is up) and stands the app still
+    // under it, until hideCover.
+    void showCover(Cover cover);
+    void hideCover();
+    bool coverShown() const { return coverView_ != nullptr; }
+    // What the device held upright puts up; without a maker, its orientation changes
+    // nothing.
+    void setUprightCover(std::function<Cover()> make) { uprightCover_ = std::move(make); }
     // Emits the exit event (once) and ends the app loop.
     void exitApp();
     bool exited() const { return exited_; }
@@ -190,6 +220,8 @@ public:
     enum class TapReach { ContentArea, Anywhere };
     void injectTap(const DisplayObject& obj, TapReach reach = TapReach::ContentArea);
     void injectLifecycle(LifecycleType type);
+    // The device held upright (true) or turned back, as a backend reports it.
+    void injectOrientation(bool upright);
 
 private:
     void handle(const PlatformEvent& ev);
@@ -200,12 +232,15 @@ private:
     void emitLifecycle(LifecycleType type);
     void suspend();
     void resume();
+    void orient(bool upright);
+    void beginStandingStill();
+    void endStandingStill();
     bool render();  // false when a screenshot could not be saved
     AlertDialog* topAlert() const;
 
     Backend& backend_;
     Graphics gfx_;
-    std::unique_ptr<Group> stage_, alerts_;
+    std::unique_ptr<Group> stage_, alerts_, covers_;
     TouchDispatcher touches_;
     TweenManager tweens_;
     TimerManager timers_;
@@ -215,13 +250,18 @@ private:
     ListenerList<TextFn> texts_;
     ListenerList<LifecycleFn> lifecycle_;
     ListenerList<InputFilterFn> filters_;
+    ListenerList<StandStillFn> standStill_;
     InputNotice notice_;
     PlatformEvent event_;  // reused, so that polling allocates nothing
     KeyEvent key_;
     AlertStyle alertStyle_;
     bool started_ = false, exited_ = false;
     bool suspended_ = false;
-    int64_t suspendedAt_ = 0;  // app clock at the suspend event
+    int64_t stillSince_ = 0;   // app clock when the app began to stand still
+    Group* coverView_ = nullptr;  // in covers_ while a cover is up
+    std::function<void(int64_t)> coverAnimate_;
+    int64_t coverSince_ = 0;
+    std::function<Cover()> uprightCover_;
     bool redraw_ = false;      // the window lost its picture while suspended
     bool outsideTouch_ = false;  // the current touch began outside the content area
     bool tapAnywhere_ = false;   // injectTap of a press that reaches the margins too

@@ -1,5 +1,6 @@
-"""The runtime under the driver, headless: a suspended app stands still and goes on from
-where it stood, the script's sleep passes real time, and the logs the dump shows (the
+"""The runtime under the driver, headless: a suspended app, and a level under the card of
+a device held upright, stand still and go on from where they stood, the script's sleep
+passes real time, and the logs the dump shows (the
 console, the audio operations, the analytics hits) are bounded."""
 import os
 import sys
@@ -41,6 +42,39 @@ def suspension(exe):
     check(len(ends) == 1, f"still one end-of-session hit: {ends}")
     check([a["op"] for a in audio(run.dumps["d"]) if a["op"] in ("suspend", "wake")] == ["suspend", "wake"],
           "audio paused and resumed once")
+
+
+def under_the_turn_card(exe):
+    """Held upright, the card covers a running level, which stands still under it (the
+    rise, the game's tweens and timers, the sound), takes no tap or key, and goes on
+    with the time it had left once the device is turned back. It is no suspension of
+    the app: no end-of-session hit."""
+    run = Game(exe).run([HOME, "level add 1", "wait 4000", "dump before", "orientation portrait", "wait 20",
+                         "dump up", "wait 6900", "tap pause", "key p", "key back", "dump under",
+                         "screenshot card.png", "orientation landscape", "dump after", "wait 1500", "dump later",
+                         "quit"], "--seed", "3", "--screen", "390x844")
+    before, up, under, after, later = (run.dumps[k] for k in ("before", "up", "under", "after", "later"))
+    card = [o["name"] for o in under["objects"] if o["name"].startswith("rotate_card")]
+    check(card == ["rotate_card", "rotate_card_device", "rotate_card_text"], f"the card is shown: {card}")
+    check("Turn your device to play" in under["texts"], "with its line")
+    check(not any(o["name"].startswith("rotate_card") for d in (before, after, later) for o in d["objects"]),
+          "the card is there only while the device is upright")
+    game = lambda d: [m for m in moving(d) if not m[0].startswith("rotate_card")]  # noqa: E731
+    check(game(up) == game(under), "nothing of the level moved in 7 s under the card")
+    turned = [o["rotation"] for d in (up, under) for o in d["objects"] if o["name"] == "rotate_card_device"]
+    check(turned[0] != turned[1], f"the card's device turns meanwhile: {turned}")
+    check(under["screen"]["popup"] is None and under["alert"] is None and under["screen"]["lives"] == 5,
+          "neither the tap, the pause key nor the back key reached the game")
+    # The game's tweens keep their time left: the frame after the card went they are one
+    # frame on from where they stood just before it came.
+    left = lambda d: {(t["target"], t["group"]): t["timeLeft"] for t in d["tweens"]}  # noqa: E731
+    check(left(before).keys() == left(after).keys(), "the same tweens live on")
+    drift = [left(before)[k] - left(after)[k] for k in left(before)]
+    check(all(0 <= x <= 40 for x in drift), f"each kept its time left (ms gone: {drift})")
+    check(game(later) != game(after), "the level goes on after the card")
+    ops = [a["op"] for a in audio(later) if a["time"] >= before["time"] and a["op"] in ("suspend", "wake")]
+    check(ops == ["suspend", "wake"], f"the sound paused under the card and went on: {ops}")
+    check(not [h for h in later["analytics"] if "sc=end" in h["url"]], "the card ends no session")
 
 
 def sleep_passes_real_time(exe):
@@ -89,6 +123,7 @@ def touches_in_the_margins(exe):
     check(run.dumps["settings"]["scene"] == "Settings", f"and takes the tap: {run.dumps['settings']['scene']}")
 
 if __name__ == "__main__":
-    main([("suspension", suspension), ("sleep passes real time", sleep_passes_real_time),
+    main([("suspension", suspension), ("under the turn card", under_the_turn_card),
+          ("sleep passes real time", sleep_passes_real_time),
           ("console in the dump", console_in_the_dump), ("logs stay bounded", logs_stay_bounded),
           ("touches in the margins", touches_in_the_margins)])

@@ -1,11 +1,12 @@
-"""A portrait phone's page enters a game by touch: the category pages stand in the
-letterbox margin above the content area, and a finger on a category there chooses it."""
+"""The narrowest upright page that plays (600 CSS px wide; a phone under that shows the
+turn card) enters a game by touch: the category pages stand in the letterbox margin
+above the content area, and a finger on a category there chooses it."""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from selenium.webdriver.common.actions import interaction  # noqa: E402
-from webpage import check, obj, run  # noqa: E402
+from webpage import check, obj, run, shown  # noqa: E402
 
 
 def touch_settled(p, scene, name, width, height):
@@ -17,8 +18,8 @@ def touch_settled(p, scene, name, width, height):
     return o
 
 
-def a_portrait_phone_enters_a_game_by_touch(page):
-    width, height = 390, 844
+def an_upright_page_enters_a_game_by_touch(page):
+    width, height = 600, 1100
     p = page(width, height)
     p.open("?seed=3")
     touch_settled(p, "home", "start", width, height)
@@ -28,9 +29,10 @@ def a_portrait_phone_enters_a_game_by_touch(page):
     d = p.wait_scene("levels")
     check(d["globals"]["CurrentCategory"] == "add", f"Addition chosen: {d['globals'].get('CurrentCategory')}")
     touch_settled(p, "levels", "level1", width, height)
-    p.wait_scene("game")
+    d = p.wait_scene("game")
+    check(not shown(d, "rotate_card"), "no turn card")
     check(p.errors() == [], f"no console errors: {p.errors()}")
 
 
 if __name__ == "__main__":
-    run([a_portrait_phone_enters_a_game_by_touch])
+    run([an_upright_page_enters_a_game_by_touch])

@@ -50,7 +50,8 @@ def hidden_page_freezes_the_rise_and_shown_resumes_it(page):
 
 
 def viewports_letterbox_the_content(page):
-    for width, height in ((390, 844), (1024, 768)):
+    # Upright, the narrowest page that plays (a narrower one shows the turn card instead).
+    for width, height in ((600, 960), (1024, 768)):
         p = page(width, height)
         p.open()
         d = p.settled("home", "start")
@@ -92,12 +93,19 @@ def the_corner_button_toggles_full_screen(page):
     p = page(960, 640)
     p.open()
     p.settled("home", "start")
+    # Entering full screen asks to lock landscape: the desktop's browser refuses, as
+    # here, and the refusal is no error.
+    p.js("window.locks = []; const lock = screen.orientation.lock.bind(screen.orientation);"
+         "screen.orientation.lock = function (o) { window.locks.push(o); return lock(o); };")
     button = p.driver.find_element("id", "fullscreen")
     button.click()
     p.wait(lambda: p.js("return document.fullscreenElement !== null"), "full screen", 5)
+    p.wait(lambda: p.js("return window.locks.length === 1"), "the landscape lock asked for", 5)
+    check(p.js("return window.locks") == ["landscape"], f"landscape asked for: {p.js('return window.locks')}")
     button.click()
     p.wait(lambda: p.js("return document.fullscreenElement === null"), "back from full screen", 5)
     check(p.dump()["scene"] == "home", "the button's clicks do not reach the game")
+    check(p.errors() == [], f"no console errors: {p.errors()}")
 
 
 def a_lost_drawing_context_comes_back_with_its_pictures(page):

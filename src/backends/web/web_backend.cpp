@@ -266,7 +266,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void fw_web_event(int type, int phase, float x, float y, const char* key, int down,
                                        float wheel) {
     using backends::web::current;
-    if (!current || type < 0 || type > static_cast<int>(engine::PlatformEvent::Type::Text)) return;
+    if (!current || type < 0 || type > static_cast<int>(engine::PlatformEvent::Type::Orientation)) return;
     engine::PlatformEvent e;
     e.type = static_cast<engine::PlatformEvent::Type>(type);
     e.phase = static_cast<engine::TouchPhase>(phase & 3);

@@ -25,6 +25,8 @@ struct PlatformEvent {
         Exposed,   // the window's picture was lost (uncovered) and must be drawn again
         Text,      // key: UTF-8 text typed (down), or the whole text answered by the
                    // device's own input box (down false), for the focused text field
+        Orientation,  // down: the device is held upright, too narrow to play (a phone in
+                      // portrait); false: it was turned back
     };
     Type type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;

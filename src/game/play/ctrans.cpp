@@ -374,12 +374,14 @@ namespace {
 class RuntimeHost final : public CtransHost {
 public:
     RuntimeHost(engine::Runtime& runtime, Ctrans& module) : runtime_(runtime) {
-        lifecycle_ = runtime_.addLifecycleListener(
-            [&module](const engine::LifecycleEvent& e) { module.onLifecycle(e.type); });
+        // The tweens stand still whenever the app does: suspended, or under a cover.
+        lifecycle_ = runtime_.addStandStillListener([&module](bool still) {
+            module.onLifecycle(still ? engine::LifecycleType::Suspend : engine::LifecycleType::Resume);
+        });
     }
     // Not in the destructor: at exit the runtime may be gone before this.
     void detach() {
-        runtime_.removeLifecycleListener(lifecycle_);
+        runtime_.removeStandStillListener(lifecycle_);
         removeEnterFrame();
     }
 

@@ -197,7 +197,8 @@ private:
 class Ctrans;
 
 // What the module is attached to: the app's millisecond clock, its per-frame event and
-// (by calling Ctrans::onLifecycle) its suspend and resume events.
+// (by calling Ctrans::onLifecycle) the start and end of its standing still (a suspend,
+// or a cover over the app), as suspend and resume.
 class CtransHost {
 public:
     virtual ~CtransHost() = default;

@@ -21,6 +21,7 @@
 #include "game/shell/demo.h"
 #include "game/shell/fonts.h"
 #include "game/shell/splash.h"
+#include "game/shell/turn_card.h"
 
 namespace game {
 namespace {
@@ -62,6 +63,8 @@ void startUp(Platform& p) {
     language = std::make_unique<Language>(p.device, [&rt] { rt.scenes().removeHidden(); });
     lang = language.get();
     if (p.simulator) language->installScreenshotKey(rt);
+    // Held upright, the device is asked to be turned, in the game's language.
+    installTurnCard(rt);
 
     // 3. The edition's resource folder.
     Resource_Folder = res_algebra::resourceFolder;

@@ -77,6 +77,7 @@ TEST(ScriptParser, ReportsTheLineOfTheFirstBadCommand) {
         {"wheel 1 2 up\n", "script line 1: wheel X Y NOTCHES takes three numbers"},
         {"level add\n", "script line 1: usage: level CATEGORY_ID N"},
         {"level add three\n", "script line 1: level CATEGORY_ID N takes a level number"},
+        {"orientation sideways\n", "script line 1: usage: orientation portrait|landscape"},
     };
     for (const auto& c : cases) {
         const auto s = app::parseScript(c.text);

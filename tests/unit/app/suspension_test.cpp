@@ -1,6 +1,8 @@
 // A suspension on the app's real runtime (headless backend, the audio and HTTP layers
 // hooked in as the app does, the game's pausable tweens attached): while the app is away
-// nothing moves, and afterwards everything goes on with the time it had left.
+// nothing moves, and afterwards everything goes on with the time it had left. A cover
+// (the card of a device held upright) stands the app still the same way, alone or
+// overlapping a suspension.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -61,7 +63,39 @@ protected:
     engine::HttpClient http;
 };
 
-TEST_F(Suspension, NothingMovesWhileAwayAndEverythingKeepsTheTimeItHadLeft) {
+// How the app is made to stand still from 3000 to 23000: by a suspension or a cover,
+// or by one of them that hands over, half-way, to the other.
+struct Still {
+    const char* name;
+    bool cover;    // the first reason is a cover, else a suspension
+    bool handover; // at 13000 the other reason comes and the first goes
+};
+
+class StandingStill : public Suspension, public ::testing::WithParamInterface<Still> {
+protected:
+    void reason(bool cover, bool on) {
+        PlatformEvent e;
+        e.type = cover ? PlatformEvent::Type::Orientation : on ? PlatformEvent::Type::Suspend : PlatformEvent::Type::Resume;
+        e.down = on;
+        backend.push(e);
+    }
+    void begin() { reason(GetParam().cover, true); }
+    void overlap() {
+        if (!GetParam().handover) return;
+        reason(!GetParam().cover, true);
+        reason(GetParam().cover, false);
+    }
+    bool coveredAtEnd() const { return GetParam().cover != GetParam().handover; }
+    void end() { reason(coveredAtEnd(), false); }
+};
+
+TEST_P(StandingStill, NothingMovesMeanwhileAndEverythingKeepsTheTimeItHadLeft) {
+    int coverFrames = 0;
+    rt.setUprightCover([&] {
+        auto view = std::make_unique<engine::Group>();
+        view->name = "card";
+        return engine::Cover{std::move(view), [&](int64_t) { ++coverFrames; }};
+    });
     // From t = 1000 on: a 10 s tween of each engine, a 5 s timer, an enter-frame
     // counter, and the 24 s nature sound played once on channel 1 and once on channel 3,
     // which the game pauses itself.
@@ -91,18 +125,25 @@ TEST_F(Suspension, NothingMovesWhileAwayAndEverythingKeepsTheTimeItHadLeft) {
     // Away from 3000 to 23000.
     runTo(3000);
     ASSERT_FLOAT_EQ(bubble.y, 20);
-    push(PlatformEvent::Type::Suspend);
+    begin();
     runTo(3016);
     const float bubbleY = bubble.y, panelX = panel.x;
     const int framesBefore = frames;
+    runTo(13000);
+    overlap();
     runTo(23000);
+    EXPECT_EQ(rt.findByName("card") != nullptr, coveredAtEnd());
+    EXPECT_EQ(coverFrames > 0, GetParam().cover || GetParam().handover) << "the cover alone moves";
     EXPECT_FLOAT_EQ(bubble.y, bubbleY);
     EXPECT_FLOAT_EQ(panel.x, panelX);
     EXPECT_EQ(frames, framesBefore);
     EXPECT_FALSE(timerFired);
     EXPECT_TRUE(audio.suspended());
-    push(PlatformEvent::Type::Resume);
+    EXPECT_TRUE(rt.standingStill());
+    end();
     runTo(23016);
+    EXPECT_FALSE(rt.standingStill());
+    EXPECT_EQ(rt.findByName("card"), nullptr);
     EXPECT_NEAR(bubble.y, 20, 0.2) << "the bubble goes on from where it stood";
     EXPECT_NEAR(panel.x, 20, 0.2);
 
@@ -118,6 +159,12 @@ TEST_F(Suspension, NothingMovesWhileAwayAndEverythingKeepsTheTimeItHadLeft) {
     EXPECT_TRUE(audio.isChannelPaused(3));
     EXPECT_GT(frames, framesBefore + 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StandingStill,
+                         ::testing::Values(Still{"Suspended", false, false}, Still{"Covered", true, false},
+                                           Still{"CoveredThenSuspended", true, true},
+                                           Still{"SuspendedThenCovered", false, true}),
+                         [](const ::testing::TestParamInfo<Still>& p) { return std::string(p.param.name); });
 
 TEST_F(Suspension, TheGamesOwnPausesAndSoundsWhileAwayTakeEffectOnComingBack) {
     const engine::Sound nature = audio.loadSound(std::string(FROTHWELL_SOURCE_RES) + "/Music/Nature_stream_birds.ogg");

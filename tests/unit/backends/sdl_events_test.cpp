@@ -182,6 +182,7 @@ std::string describe(const PlatformEvent& e) {
     }
     case Type::Exposed: return "exposed";
     case Type::Text: return "text " + e.key;
+    case Type::Orientation: return e.down ? "upright" : "turned back";
     }
     return "?";
 }

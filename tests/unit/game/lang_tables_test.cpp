@@ -69,6 +69,7 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"cleared_all_levels", "You have cleared all levels"},
         {"guide_tap", "Tap a bubble, then the answer that solves it"},
         {"guide_keys", "Tab, then type the answer"},
+        {"turn_device", "Turn your device to play"},
         {"win_msg_1", "Awesome!"},
         {"win_msg_2", "You did it!"},
         {"win_msg_3", "Have you done this before?"},

@@ -25,7 +25,7 @@ function keyName(e) {
 }
 
 // Event kinds as the C++ side numbers them (engine::PlatformEvent::Type).
-const EV = { touch: 0, key: 1, suspend: 2, resume: 3, quit: 4, resized: 5, wheel: 6, exposed: 7, text: 8 };
+const EV = { touch: 0, key: 1, suspend: 2, resume: 3, quit: 4, resized: 5, wheel: 6, exposed: 7, text: 8, orientation: 9 };
 const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
 
 function send(type, phase, x, y, key, down, wheel) {
@@ -46,6 +46,21 @@ function resize() {
   c.width = pw;
   c.height = ph;
   send(EV.resized, 0, 0, 0, '', true, 0);
+  checkOrientation();
+}
+
+// A page narrower than it is tall and under 600 CSS px wide is a phone held upright,
+// where the game would be a strip too small to play: the engine then puts its card over
+// the game, which stands still under it until the device turns. A tablet in portrait
+// (600 px wide or more) plays letterboxed. The engine hears of each change.
+const SHAPE = { upright: false, minWidth: 600 };
+function checkOrientation() {
+  if (!fw.running) return;
+  const w = window.innerWidth, h = window.innerHeight;
+  const upright = h > w && w < SHAPE.minWidth;
+  if (upright === SHAPE.upright) return;
+  SHAPE.upright = upright;
+  send(EV.orientation, 0, 0, 0, '', upright, 0);
 }
 
 function toPixels(e) {
@@ -108,6 +123,7 @@ function listen() {
   window.addEventListener('keydown', key(true));
   window.addEventListener('keyup', key(false));
   window.addEventListener('resize', resize);
+  window.addEventListener('orientationchange', resize);
   // The page hidden (tab switched, phone locked, app switched) suspends the game at once;
   // the frame that notices it runs now, since animation frames stop with the page.
   document.addEventListener('visibilitychange', function () {

@@ -31,7 +31,13 @@ fw.begin = function (documents, ready) {
   }
   resize();
   let left = 3;
-  const step = function () { if (--left === 0) { fw.running = true; listen(); ready(); } };
+  const step = function () {
+    if (--left) return;
+    fw.running = true;
+    listen();
+    ready();
+    checkOrientation();  // the game runs now: held upright, its card comes at once
+  };
   startOffline(step);
   mountStorage(documents, step);
   loadFonts(step);
