@@ -31,6 +31,7 @@
 #include "backends/sdl/sdl_runtime.h"
 #include "core/console.h"
 #include "engine/render/pixel_rect.h"
+#include "engine/render/pixel_snap.h"
 
 namespace backends::sdl {
 namespace {
@@ -268,7 +269,10 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     damage_.addTexture(tex, t->serial(), src, dst, tint, *bounds, exact);
 }
 
-void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+// An upright fill is kept with its edges where fillQuadNow puts them, so that one moved by
+// less than a pixel leaves the frame as it was.
+void SdlCanvas::fillQuad(const Quad& quad, Color color) {
+    const Quad dst = engine::snapFillQuad(quad);
     if (!keeping_) return fillQuadNow(dst, color);
     if (toSdl(color).a == 0) return;
     const std::optional<engine::RectI> bounds = damage_.reach(dst);
