@@ -217,7 +217,8 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     region_ = region;
     pendingClear_ = frameClear_;
     setClipNow(region);
-    if (region) flushClear();  // the part drawn again, cleared while the clip is just it
+    // The part drawn again is cleared (while the clip is just it) by the first call that
+    // does not cover it with opaque pixels, or at the end.
     for (const engine::DrawCommand& c : damage_.commands()) run(c);
     flushClear();
     region_.reset();
@@ -238,11 +239,15 @@ void SdlCanvas::flushClear() {
     pendingClear_.reset();
     SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
     if (region_) {
-        // Only the part drawn again: the clear colour put in place, not blended.
+        // Only the part drawn again: the clear colour put in place, not blended, under
+        // no clip but the part's own.
+        const std::optional<engine::RectI> clip = clip_;
+        if (!sameClip(clip, region_)) setClipNow(region_);
         const SDL_Rect r{region_->x, region_->y, region_->w, region_->h};
         SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(renderer(), &r);
         SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+        if (!sameClip(clip, region_)) setClipNow(clip);
     } else {
         SDL_RenderClear(renderer());
     }
