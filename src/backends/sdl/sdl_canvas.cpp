@@ -52,7 +52,7 @@ uint32_t packed(SDL_Color c) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
-    : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}})), surface_(surface) {
+    : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}, {}})), surface_(surface) {
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -106,7 +106,7 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
 // pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     owner_->loaded = true;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = owner_->decode(path);
     if (!loaded) return nullptr;
     const bool windowFormat = software_ && surfaceIsXrgbOrArgb();
     Decoded image = windowFormat ? inFormat(loaded, SDL_PIXELFORMAT_ARGB8888) : Decoded(loaded, loaded);

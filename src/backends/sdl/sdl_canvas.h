@@ -67,6 +67,9 @@ public:
     void setCheckRedraw(bool on) { checkRedraw_ = on; }
     long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
+    // How many times each image file has been decoded so far (loaded, or read again for
+    // a form of it let go of or made at another size).
+    const std::unordered_map<std::string, int>& imageDecodes() const { return owner_->decodes; }
 
 private:
     // Draws the frame's calls kept so far; later ones of this frame draw at once.

@@ -135,6 +135,7 @@ bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad
     if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
     const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
     const long w = static_cast<long>(up->rect.w), h = static_cast<long>(up->rect.h);
+    if (t.drawsFromTexels()) return true;
     if (w == sw && h == sh) return false;  // copied at its own size
     const bool part = sx != 0 || sy != 0 || sw != t.width() || sh != t.height();
     return (part || w * h * 4 >= kLargeScaledBytes) && t.texels();
