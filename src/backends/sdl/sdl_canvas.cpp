@@ -83,21 +83,14 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file,
-                                   bool opaque) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, const std::string& file, bool opaque) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    std::vector<uint32_t> texels;
-    if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
-        texels.resize(texelStorage(w, h));
-        // Without the copy, turned quads of this texture are left to SDL.
-        if (!premultipliedCopy(pixels, texels.data())) texels.clear();
-    }
-    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string(),
-                                        opaque);
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::vector<uint32_t>{},
+                                        software_ ? file : std::string(), opaque);
 }
 
 // On the software renderer over a surface of 32-bit XRGB or ARGB pixels (a window
@@ -119,7 +112,7 @@ engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     const bool opaque = xrgb != nullptr;
     SDL_Surface* used = xrgb ? xrgb : s;
     SDL_Texture* t = textureOf(renderer(), used, windowFormat);
-    engine::TexturePtr tex = wrap(t, used, path, opaque);
+    engine::TexturePtr tex = wrap(t, path, opaque);
     if (xrgb) SDL_FreeSurface(xrgb);
     return tex;
 }
@@ -171,8 +164,10 @@ engine::RenderedText SdlCanvas::renderText(std::string_view utf8, const engine::
     const auto render = [&]() -> engine::TexturePtr {
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-        engine::TexturePtr tex = wrap(t, s, {}, false);
+        // On the software renderer its pixels can be read where they lie: its
+        // premultiplied copy is made from them when it is first drawn turned.
+        SDL_Texture* t = textureOf(renderer(), s, software_);
+        engine::TexturePtr tex = wrap(t, {}, false);
         SDL_FreeSurface(s);
         return tex;
     };

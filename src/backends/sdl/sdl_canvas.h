@@ -83,10 +83,8 @@ private:
     void fillQuadNow(const engine::Quad& dst, engine::Color color);
     void setClipNow(std::optional<engine::RectI> clip);
 
-    // `pixels` is what the texture was made from. On the software renderer a text keeps a
-    // premultiplied copy of it; an image (`file` given) makes its copy from the file the
-    // first time it is drawn turned.
-    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file, bool opaque);
+    // `file`: the image file it was loaded from (see SdlTexture), empty for a text.
+    engine::TexturePtr wrap(SDL_Texture* texture, const std::string& file, bool opaque);
     static bool everyPixelOpaque(SDL_Surface* argb);
     // The surface the software renderer draws into (ours offscreen, else the window's).
     SDL_Surface* drawnSurface() const;

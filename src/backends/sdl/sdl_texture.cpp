@@ -138,7 +138,7 @@ SDL_Texture* SdlTexture::sdl() const {
 }
 
 std::optional<Texels> SdlTexture::texels() const {
-    if (texels_.empty() && !file_.empty() && !texelsTried_) {
+    if (texels_.empty() && !texelsTried_ && (!file_.empty() || (texture_ && readable_))) {
         texelsTried_ = true;
         owner_->loaded = true;
         // From the texture at its own size where it is held (its pixels where they lie),
@@ -156,7 +156,7 @@ std::optional<Texels> SdlTexture::texels() const {
             if (view) SDL_FreeSurface(view);
             SDL_UnlockTexture(texture_);
         }
-        if (texels_.empty()) {
+        if (texels_.empty() && !file_.empty()) {
             const Decoded image = inFormat(owner_->decode(file_), SDL_PIXELFORMAT_ARGB8888);
             copyOf(image.get());
         }

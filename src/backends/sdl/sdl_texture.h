@@ -81,11 +81,13 @@ SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* s, bool readable);
 
 class SdlTexture final : public engine::Texture {
 public:
-    // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
-    // empty. `file`: the image file the texture was loaded from (software renderer only):
-    // an image makes its premultiplied copy from it again the first time it is drawn
-    // turned, and its quarter-turned copy the first time it is drawn a quarter turned,
-    // so that images only ever drawn upright keep neither in memory. `opaque`: every
+    // `texels`: premultiplied pixels (w x h) made already, or empty: then the copy is
+    // made the first time the texture is drawn turned (or scaled by the rasteriser), from
+    // the texture's own pixels where they can be read, else from the file. `file`: the
+    // image file the texture was loaded from (software renderer only; empty for a text):
+    // an image makes its forms from it again, its quarter-turned copy the first time it
+    // is drawn a quarter turned, so that images only ever drawn upright keep neither in
+    // memory. `opaque`: every
     // pixel is opaque, so the texture is copied without blending when drawn opaque.
     SdlTexture(std::shared_ptr<TextureOwner> owner, SDL_Texture* texture, int w, int h, std::vector<uint32_t> texels,
                std::string file, bool opaque);
@@ -110,9 +112,9 @@ public:
     // the canvas scales what it draws of it itself.
     bool readable() const { return readable_; }
     bool opaque() const { return opaque_; }
-    // An image file's premultiplied copy is held now: the rasteriser draws the image in
-    // every way, so that no second copy of its pixels is made beside it.
-    bool drawsFromTexels() const { return !file_.empty() && !texels_.empty(); }
+    // Its premultiplied copy is held now: the rasteriser draws it in every way, and no
+    // second copy of its pixels is kept beside it.
+    bool drawsFromTexels() const { return !texels_.empty(); }
     uint64_t serial() const { return serial_; }  // never reused, unlike an address
     // The premultiplied copy, made now from the file when there is one to make it from;
     // nothing when there is none (then SDL draws the turned quad).
