@@ -50,6 +50,12 @@ void Text::ensureRendered() const {
     generation_ = gfx_.scaleGeneration();
 }
 
+void Text::releaseRendered() {
+    texture_.reset();
+    outline_.reset();
+    generation_ = -1;
+}
+
 RectF Text::localBounds() const {
     ensureRendered();
     const float s = gfx_.pixelScale();
