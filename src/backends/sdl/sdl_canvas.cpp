@@ -31,6 +31,7 @@
 #include "backends/sdl/sdl_runtime.h"
 #include "core/console.h"
 #include "engine/render/pixel_rect.h"
+#include "engine/render/pixel_snap.h"
 
 namespace backends::sdl {
 namespace {
@@ -51,7 +52,7 @@ uint32_t packed(SDL_Color c) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
-    : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}})), surface_(surface) {
+    : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}, {}})), surface_(surface) {
     ensureImageAndText();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -82,21 +83,14 @@ int SdlCanvas::pixelHeight() const {
     return h;
 }
 
-engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file,
-                                   bool opaque) {
+engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, const std::string& file, bool opaque) {
     if (!texture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    std::vector<uint32_t> texels;
-    if (software_ && file.empty() && pixels && pixels->w == w && pixels->h == h && w > 0 && h > 0) {
-        texels.resize(texelStorage(w, h));
-        // Without the copy, turned quads of this texture are left to SDL.
-        if (!premultipliedCopy(pixels, texels.data())) texels.clear();
-    }
-    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::move(texels), software_ ? file : std::string(),
-                                        opaque);
+    return std::make_shared<SdlTexture>(owner_, texture, w, h, std::vector<uint32_t>{},
+                                        software_ ? file : std::string(), opaque);
 }
 
 // On the software renderer over a surface of 32-bit XRGB or ARGB pixels (a window
@@ -105,7 +99,7 @@ engine::TexturePtr SdlCanvas::wrap(SDL_Texture* texture, SDL_Surface* pixels, co
 // pixel's channels around, and copies an opaque one without blending at all.
 engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     owner_->loaded = true;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = owner_->decode(path);
     if (!loaded) return nullptr;
     const bool windowFormat = software_ && surfaceIsXrgbOrArgb();
     Decoded image = windowFormat ? inFormat(loaded, SDL_PIXELFORMAT_ARGB8888) : Decoded(loaded, loaded);
@@ -118,7 +112,7 @@ engine::TexturePtr SdlCanvas::loadImage(const std::string& path) {
     const bool opaque = xrgb != nullptr;
     SDL_Surface* used = xrgb ? xrgb : s;
     SDL_Texture* t = textureOf(renderer(), used, windowFormat);
-    engine::TexturePtr tex = wrap(t, used, path, opaque);
+    engine::TexturePtr tex = wrap(t, path, opaque);
     if (xrgb) SDL_FreeSurface(xrgb);
     return tex;
 }
@@ -170,8 +164,10 @@ engine::RenderedText SdlCanvas::renderText(std::string_view utf8, const engine::
     const auto render = [&]() -> engine::TexturePtr {
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer(), s);
-        engine::TexturePtr tex = wrap(t, s, {}, false);
+        // On the software renderer its pixels can be read where they lie: its
+        // premultiplied copy is made from them when it is first drawn turned.
+        SDL_Texture* t = textureOf(renderer(), s, software_);
+        engine::TexturePtr tex = wrap(t, {}, false);
         SDL_FreeSurface(s);
         return tex;
     };
@@ -216,7 +212,8 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     region_ = region;
     pendingClear_ = frameClear_;
     setClipNow(region);
-    if (region) flushClear();  // the part drawn again, cleared while the clip is just it
+    // The part drawn again is cleared (while the clip is just it) by the first call that
+    // does not cover it with opaque pixels, or at the end.
     for (const engine::DrawCommand& c : damage_.commands()) run(c);
     flushClear();
     region_.reset();
@@ -237,11 +234,15 @@ void SdlCanvas::flushClear() {
     pendingClear_.reset();
     SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
     if (region_) {
-        // Only the part drawn again: the clear colour put in place, not blended.
+        // Only the part drawn again: the clear colour put in place, not blended, under
+        // no clip but the part's own.
+        const std::optional<engine::RectI> clip = clip_;
+        if (!sameClip(clip, region_)) setClipNow(region_);
         const SDL_Rect r{region_->x, region_->y, region_->w, region_->h};
         SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(renderer(), &r);
         SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+        if (!sameClip(clip, region_)) setClipNow(clip);
     } else {
         SDL_RenderClear(renderer());
     }
@@ -268,7 +269,10 @@ void SdlCanvas::drawTexture(const engine::Texture& tex, const RectF& src, const 
     damage_.addTexture(tex, t->serial(), src, dst, tint, *bounds, exact);
 }
 
-void SdlCanvas::fillQuad(const Quad& dst, Color color) {
+// An upright fill is kept with its edges where fillQuadNow puts them, so that one moved by
+// less than a pixel leaves the frame as it was.
+void SdlCanvas::fillQuad(const Quad& quad, Color color) {
+    const Quad dst = engine::snapFillQuad(quad);
     if (!keeping_) return fillQuadNow(dst, color);
     if (toSdl(color).a == 0) return;
     const std::optional<engine::RectI> bounds = damage_.reach(dst);

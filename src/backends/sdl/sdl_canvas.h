@@ -67,6 +67,9 @@ public:
     void setCheckRedraw(bool on) { checkRedraw_ = on; }
     long redrawMismatches() const { return redrawMismatches_; }
     FontLibrary& fonts() { return fonts_; }
+    // How many times each image file has been decoded so far (loaded, or read again for
+    // a form of it let go of or made at another size).
+    const std::unordered_map<std::string, int>& imageDecodes() const { return owner_->decodes; }
 
 private:
     // Draws the frame's calls kept so far; later ones of this frame draw at once.
@@ -80,10 +83,8 @@ private:
     void fillQuadNow(const engine::Quad& dst, engine::Color color);
     void setClipNow(std::optional<engine::RectI> clip);
 
-    // `pixels` is what the texture was made from. On the software renderer a text keeps a
-    // premultiplied copy of it; an image (`file` given) makes its copy from the file the
-    // first time it is drawn turned.
-    engine::TexturePtr wrap(SDL_Texture* texture, SDL_Surface* pixels, const std::string& file, bool opaque);
+    // `file`: the image file it was loaded from (see SdlTexture), empty for a text.
+    engine::TexturePtr wrap(SDL_Texture* texture, const std::string& file, bool opaque);
     static bool everyPixelOpaque(SDL_Surface* argb);
     // The surface the software renderer draws into (ours offscreen, else the window's).
     SDL_Surface* drawnSurface() const;

@@ -115,14 +115,18 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
     SDL_RenderGeometry(renderer(), st, v, 4, kQuadIndices, 6);
 }
 
-// Whether SDL's copy into `rect` sets every pixel of the target, inside the clip if any:
-// its corners a whole pixel beyond each side (SDL rounds the rectangle to pixels).
+// Whether SDL's copy into `rect` sets every pixel the pending clear would clear: the
+// whole target, or the part of it drawn again (under a clip no smaller than that part).
+// Its corners must lie a whole pixel beyond each side (SDL cuts the rectangle to pixels).
 bool SdlCanvas::coversTarget(const SDL_FRect& rect) const {
-    if (clip_) return false;
     int w = 0, h = 0;
     targetSize(renderer(), w, h);
-    return rect.x <= -1 && rect.y <= -1 && rect.x + rect.w >= static_cast<float>(w) + 1 &&
-           rect.y + rect.h >= static_cast<float>(h) + 1;
+    engine::RectI area{0, 0, w, h};
+    if (region_) area = intersect(area, *region_);
+    if (clip_ && !engine::contains(*clip_, area)) return false;
+    return rect.x <= static_cast<float>(area.x) - 1 && rect.y <= static_cast<float>(area.y) - 1 &&
+           rect.x + rect.w >= static_cast<float>(area.x + area.w) + 1 &&
+           rect.y + rect.h >= static_cast<float>(area.y + area.h) + 1;
 }
 
 bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad& dst) const {
@@ -131,6 +135,7 @@ bool SdlCanvas::scaledByRaster(const SdlTexture& t, const RectF& src, const Quad
     if (!up || !integral(src.x) || !integral(src.y) || !integral(src.w) || !integral(src.h)) return false;
     const long sx = std::lround(src.x), sy = std::lround(src.y), sw = std::lround(src.w), sh = std::lround(src.h);
     const long w = static_cast<long>(up->rect.w), h = static_cast<long>(up->rect.h);
+    if (t.drawsFromTexels()) return true;
     if (w == sw && h == sh) return false;  // copied at its own size
     const bool part = sx != 0 || sy != 0 || sw != t.width() || sh != t.height();
     return (part || w * h * 4 >= kLargeScaledBytes) && t.texels();

@@ -9,6 +9,11 @@
 #include "backends/sdl/sdl_stretch.h"
 
 namespace backends::sdl {
+
+SDL_Surface* TextureOwner::decode(const std::string& file) {
+    ++decodes[file];
+    return IMG_Load(file.c_str());
+}
 namespace {
 
 // The pixels of a surface turned a quarter clockwise: what is at the source's bottom-left
@@ -29,6 +34,10 @@ SDL_Surface* quarterTurned(SDL_Surface* src) {
 // How long an image may go undrawn before it lets go of its pixels (about two seconds
 // at 60 frames a second).
 constexpr uint64_t kIdleFrames = 120;
+// A form let go of once and needed again (a picture that comes and goes, such as the
+// home screen's rising bubbles) is kept through longer pauses, so that it is not decoded
+// again every few seconds.
+constexpr uint64_t kRecurringIdleFrames = 1800;
 
 }  // namespace
 
@@ -97,23 +106,27 @@ void SdlTexture::stillShown() const {
 }
 
 bool SdlTexture::letGoIfIdle() const {
-    auto idle = [this](Form f) { return owner_->frames - used_[f] >= kIdleFrames; };
+    auto idle = [this](Form f) {
+        return owner_->frames - used_[f] >= (wentBefore_[f] ? kRecurringIdleFrames : kIdleFrames);
+    };
     bool went = false;
     auto destroy = [&](SDL_Texture*& t) {
         if (owner_->renderer && t) SDL_DestroyTexture(t);
         went = went || t != nullptr;
         t = nullptr;
     };
-    if (idle(kOwnSize)) destroy(texture_);
-    if (idle(kTurned) && turned_) destroy(turned_), turnedTried_ = false;
+    if (idle(kOwnSize) && texture_) destroy(texture_), wentBefore_[kOwnSize] = true;
+    if (idle(kTurned) && turned_) destroy(turned_), turnedTried_ = false, wentBefore_[kTurned] = true;
     if (idle(kScaled) && scaled_) {
         destroy(scaled_);
         rebuildScaled_ = true;  // drawn again at that size, made at once
+        wentBefore_[kScaled] = true;
     }
     if (idle(kTexels) && !texels_.empty()) {
         std::vector<uint32_t>().swap(texels_);
         texelsTried_ = false;
         went = true;
+        wentBefore_[kTexels] = true;
     }
     return went;
 }
@@ -125,13 +138,33 @@ SDL_Texture* SdlTexture::sdl() const {
 }
 
 std::optional<Texels> SdlTexture::texels() const {
-    if (texels_.empty() && !file_.empty() && !texelsTried_) {
+    if (texels_.empty() && !texelsTried_ && (!file_.empty() || (texture_ && readable_))) {
         texelsTried_ = true;
         owner_->loaded = true;
-        const Decoded image = inFormat(IMG_Load(file_.c_str()), SDL_PIXELFORMAT_ARGB8888);
-        if (SDL_Surface* s = image.get(); s && s->w == w_ && s->h == h_) {
+        // From the texture at its own size where it is held (its pixels where they lie),
+        // else from the file.
+        auto copyOf = [this](SDL_Surface* s) {
+            if (!s || s->w != w_ || s->h != h_) return;
             texels_.resize(texelStorage(w_, h_));
             if (!premultipliedCopy(s, texels_.data())) texels_.clear();
+        };
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (texture_ && readable_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w_, h_, 32, pitch, format_);
+            copyOf(view);
+            if (view) SDL_FreeSurface(view);
+            SDL_UnlockTexture(texture_);
+        }
+        if (texels_.empty() && !file_.empty()) {
+            const Decoded image = inFormat(owner_->decode(file_), SDL_PIXELFORMAT_ARGB8888);
+            copyOf(image.get());
+        }
+        // A see-through image is drawn from this copy alone from now on (see
+        // drawsFromTexels): the texture goes, so that its pixels are held once.
+        if (!texels_.empty() && !opaque_ && texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
         }
     }
     if (texels_.empty()) return std::nullopt;
@@ -212,7 +245,7 @@ SDL_Texture* SdlTexture::makeScaled(int w, int h, const SDL_Rect& want, SDL_Rect
 Decoded SdlTexture::loadInOwnFormat() const {
     if (file_.empty() || !owner_->renderer) return {};
     owner_->loaded = true;
-    Decoded same = inFormat(IMG_Load(file_.c_str()), format_);
+    Decoded same = inFormat(owner_->decode(file_), format_);
     const SDL_Surface* s = same.get();
     if (s && (s->w != w_ || s->h != h_ || SDL_MUSTLOCK(s))) return {};
     return same;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct TextureOwner {
     uint64_t frames = 0;
     uint64_t shownFrame = 0;  // the frame the window shows (drawn, or equal to the last)
     std::vector<SdlTexture*> reloadable;
+    // How many times each image file has been decoded.
+    std::unordered_map<std::string, int> decodes;
+    // The file decoded (nullptr when that fails), counted in `decodes`.
+    SDL_Surface* decode(const std::string& file);
 };
 
 // How often (in frames) the canvas looks for images that have gone undrawn long enough
@@ -76,11 +81,13 @@ SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* s, bool readable);
 
 class SdlTexture final : public engine::Texture {
 public:
-    // `texels`: the premultiplied pixels (w x h) of a text on the software renderer, else
-    // empty. `file`: the image file the texture was loaded from (software renderer only):
-    // an image makes its premultiplied copy from it again the first time it is drawn
-    // turned, and its quarter-turned copy the first time it is drawn a quarter turned,
-    // so that images only ever drawn upright keep neither in memory. `opaque`: every
+    // `texels`: premultiplied pixels (w x h) made already, or empty: then the copy is
+    // made the first time the texture is drawn turned (or scaled by the rasteriser), from
+    // the texture's own pixels where they can be read, else from the file. `file`: the
+    // image file the texture was loaded from (software renderer only; empty for a text):
+    // an image makes its forms from it again, its quarter-turned copy the first time it
+    // is drawn a quarter turned, so that images only ever drawn upright keep neither in
+    // memory. `opaque`: every
     // pixel is opaque, so the texture is copied without blending when drawn opaque.
     SdlTexture(std::shared_ptr<TextureOwner> owner, SDL_Texture* texture, int w, int h, std::vector<uint32_t> texels,
                std::string file, bool opaque);
@@ -89,7 +96,8 @@ public:
     // The window shows the frame drawn last again: the forms used then are used now.
     void stillShown() const;
     // Each of the image's forms (the texture at its own size, the premultiplied copy,
-    // the quarter-turned and the scaled copies) not used for a while (kIdleFrames) is let
+    // the quarter-turned and the scaled copies) not used for a while (kIdleFrames; for a
+    // form let go of before, kRecurringIdleFrames) is let
     // go: all of them are made from the file, which is read again when the form is next
     // needed. An image not drawn at all lets go of everything; one drawn only one way
     // keeps that way alone. True when something went.
@@ -104,6 +112,9 @@ public:
     // the canvas scales what it draws of it itself.
     bool readable() const { return readable_; }
     bool opaque() const { return opaque_; }
+    // Its premultiplied copy is held now: the rasteriser draws it in every way, and no
+    // second copy of its pixels is kept beside it.
+    bool drawsFromTexels() const { return !texels_.empty(); }
     uint64_t serial() const { return serial_; }  // never reused, unlike an address
     // The premultiplied copy, made now from the file when there is one to make it from;
     // nothing when there is none (then SDL draws the turned quad).
@@ -164,6 +175,7 @@ private:
     // The owner's frame count when each form was last used.
     enum Form { kOwnSize, kTexels, kTurned, kScaled, kForms };
     mutable uint64_t used_[kForms] = {};
+    mutable bool wentBefore_[kForms] = {};  // let go of once already: kept longer
 };
 
 }  // namespace backends::sdl

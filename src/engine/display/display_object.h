@@ -98,6 +98,9 @@ public:
     const Group* asGroup() const { return const_cast<DisplayObject*>(this)->asGroup(); }
     // The string the object shows, for dumps (texts, labelled buttons); nullptr if none.
     virtual const std::string* shownText() const { return nullptr; }
+    // Lets go of pixels made for drawing the object's own content that it can make again
+    // when next drawn or measured (a text's rendering); its children are left alone.
+    virtual void releaseRendered() {}
 
 private:
     friend class Group;

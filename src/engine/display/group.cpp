@@ -55,6 +55,16 @@ size_t Group::indexOf(const DisplayObject& obj) const {
     return npos;
 }
 
+void Group::releaseRenderedDeep() {
+    releaseRendered();
+    for (auto& c : children_) {
+        if (Group* g = c->asGroup())
+            g->releaseRenderedDeep();
+        else
+            c->releaseRendered();
+    }
+}
+
 RectF Group::localBounds() const {
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -43,6 +43,8 @@ public:
 
     size_t numChildren() const { return children_.size(); }
     DisplayObject& child(size_t i) const { return *children_[i]; }
+    // releaseRendered() on every object of the group's tree, itself included.
+    void releaseRenderedDeep();
     size_t indexOf(const DisplayObject& obj) const;
 
     RectF localBounds() const override;  // bounds of the children in the group's space

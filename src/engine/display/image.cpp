@@ -1,6 +1,7 @@
 #include "engine/display/image.h"
 
 #include "core/console.h"
+#include "engine/render/pixel_snap.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ void Image::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
     if (!r.texture) return;
     const Texture& t = *r.texture;
     const RectF src{0, 0, static_cast<float>(t.width()), static_cast<float>(t.height())};
-    canvas.drawTexture(t, src, quadOf(toPixels, localBounds()), {tint.r, tint.g, tint.b, tint.a * opacity});
+    canvas.drawTexture(t, src, snapImageQuad(quadOf(toPixels, localBounds())), {tint.r, tint.g, tint.b, tint.a * opacity});
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "engine/display/image.h"
+#include "engine/render/pixel_snap.h"
 
 namespace engine {
 
@@ -125,7 +126,7 @@ void Sprite::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
     const int cols = std::max(1, static_cast<int>(t.width() / w));
     const int f = std::max(0, sheetFrame() - 1);
     const RectF src{static_cast<float>(f % cols) * w, static_cast<float>(f / cols) * h, w, h};
-    canvas.drawTexture(t, src, quadOf(toPixels, localBounds()), {tint.r, tint.g, tint.b, tint.a * opacity});
+    canvas.drawTexture(t, src, snapImageQuad(quadOf(toPixels, localBounds())), {tint.r, tint.g, tint.b, tint.a * opacity});
 }
 
 }  // namespace engine

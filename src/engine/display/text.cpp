@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render/pixel_snap.h"
+
 namespace engine {
 
 Text::Text(Graphics& gfx, std::string text, std::string font, float size, float wrapWidth, TextAlign align)
@@ -48,6 +50,12 @@ void Text::ensureRendered() const {
     generation_ = gfx_.scaleGeneration();
 }
 
+void Text::releaseRendered() {
+    texture_.reset();
+    outline_.reset();
+    generation_ = -1;
+}
+
 RectF Text::localBounds() const {
     ensureRendered();
     const float s = gfx_.pixelScale();
@@ -65,17 +73,17 @@ void Text::draw(Canvas& canvas, const Affine& toPixels, float opacity) {
     const RectF src{0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
     if (shadowColor.a > 0) {
         const float d = shadowOffset;
-        canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0 + d, d, w, h}),
+        canvas.drawTexture(*texture_, src, snapImageQuad(quadOf(toPixels, {x0 + d, d, w, h})),
                            {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * opacity});
     }
     if (outline_) {
         // Centred under the text: it is larger by the outline's width on every side.
         const float ow = outline_->width() / s, oh = outline_->height() / s;
         const RectF osrc{0, 0, static_cast<float>(outline_->width()), static_cast<float>(outline_->height())};
-        canvas.drawTexture(*outline_, osrc, quadOf(toPixels, {x0 - (ow - w) / 2, -(oh - h) / 2, ow, oh}),
+        canvas.drawTexture(*outline_, osrc, snapImageQuad(quadOf(toPixels, {x0 - (ow - w) / 2, -(oh - h) / 2, ow, oh})),
                            {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * opacity});
     }
-    canvas.drawTexture(*texture_, src, quadOf(toPixels, {x0, 0, w, h}),
+    canvas.drawTexture(*texture_, src, snapImageQuad(quadOf(toPixels, {x0, 0, w, h})),
                        {fillColor.r, fillColor.g, fillColor.b, fillColor.a * opacity});
 }
 

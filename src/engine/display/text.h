@@ -42,6 +42,7 @@ public:
     RectF localBounds() const override;
     void draw(Canvas& canvas, const Affine& toPixels, float opacity) override;
     const std::string* shownText() const override { return &text_; }
+    void releaseRendered() override;
 
 private:
     void ensureRendered() const;

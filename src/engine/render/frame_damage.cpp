@@ -16,20 +16,32 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
     return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
 }
 
-void Damage::add(const RectI& r) {
-    if (isEmpty(r)) return;
-    RectI merged = r;
-    // Whatever it meets is taken into it (and again with what the union then meets).
-    for (bool met = true; met;) {
-        met = false;
-        for (int i = 0; i < count; ++i)
-            if (!isEmpty(intersect(rects[i], merged))) {
-                merged = unite(merged, rects[i]);
-                rects[i] = rects[--count];
-                met = true;
+namespace {
+long areaOf(const RectI& r) { return static_cast<long>(r.w) * r.h; }
+
+// Takes every rectangle of `d` that `take(kept, merged)` accepts out of it and into
+// `merged` (and again with what the union then accepts); gives the union.
+template <class Take>
+RectI gather(Damage& d, RectI merged, Take take) {
+    for (bool took = true; took;) {
+        took = false;
+        for (int i = 0; i < d.count; ++i)
+            if (take(d.rects[i], merged)) {
+                merged = unite(merged, d.rects[i]);
+                d.rects[i] = d.rects[--d.count];
+                took = true;
                 break;
             }
     }
+    return merged;
+}
+}  // namespace
+
+void Damage::add(const RectI& r) {
+    if (isEmpty(r)) return;
+    const RectI merged = gather(*this, r, [](const RectI& kept, const RectI& m) {
+        return areaOf(unite(kept, m)) <= areaOf(kept) + areaOf(m);
+    });
     if (count < kMaxRects) {
         rects[count++] = merged;
         return;
@@ -38,8 +50,7 @@ void Damage::add(const RectI& r) {
     int best = 0;
     long growth = -1;
     for (int i = 0; i < count; ++i) {
-        const RectI u = unite(rects[i], merged);
-        const long g = static_cast<long>(u.w) * u.h - static_cast<long>(rects[i].w) * rects[i].h;
+        const long g = areaOf(unite(rects[i], merged)) - areaOf(rects[i]);
         if (growth < 0 || g < growth) best = i, growth = g;
     }
     const RectI u = unite(rects[best], merged);
@@ -47,9 +58,14 @@ void Damage::add(const RectI& r) {
     add(u);
 }
 
+void Damage::cover(const RectI& r) {
+    if (isEmpty(r)) return;
+    add(gather(*this, r, [](const RectI& kept, const RectI& m) { return !isEmpty(intersect(kept, m)); }));
+}
+
 long Damage::area() const {
     long a = 0;
-    for (int i = 0; i < count; ++i) a += static_cast<long>(rects[i].w) * rects[i].h;
+    for (int i = 0; i < count; ++i) a += areaOf(rects[i]);
     return a;
 }
 
@@ -112,7 +128,7 @@ Damage FrameDamage::changed() const {
             if (c.exact) continue;
             for (int i = 0; i < changed.count; ++i)
                 if (!isEmpty(intersect(c.bounds, changed.rects[i])) && !contains(changed.rects[i], c.bounds)) {
-                    changed.add(c.bounds);
+                    changed.cover(c.bounds);
                     grown = true;
                     break;
                 }

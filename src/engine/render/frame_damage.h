@@ -27,14 +27,21 @@ struct DrawCommand {
     bool operator==(const DrawCommand& o) const;  // the same drawing (bounds follow)
 };
 
-// The parts of the target a frame changed: a few rectangles, none overlapping.
+// The parts of the target a frame changed: a few rectangles, each drawn again on its
+// own. Two are kept apart while that draws fewer pixels than the one box holding both
+// (where they overlap, drawing both draws it twice); see add().
 struct Damage {
     static constexpr int kMaxRects = 8;
     RectI rects[kMaxRects];
     int count = 0;
-    // Merged with those it meets; when there are kMaxRects already, into the one it
-    // grows least.
+    // Taken into any rectangle kept (and again with what the union then takes) whose box
+    // with it holds no more pixels than the two hold (their areas added, an overlap
+    // counted twice); otherwise kept apart. When there are kMaxRects already, into the
+    // one it grows least.
     void add(const RectI& r);
+    // Taken into every rectangle it meets, so that it ends up wholly inside one.
+    void cover(const RectI& r);
+    // The pixels drawing them draws (an overlap counted as often as it is drawn).
     long area() const;
 };
 

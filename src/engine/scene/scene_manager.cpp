@@ -158,6 +158,9 @@ void SceneManager::finish(const std::string& from, const std::string& to) {
     if (Group* v = viewOf(from)) {
         v->isVisible = false;
         v->alpha = 1;
+        // Nothing of it is drawn while it is hidden: its texts let go of their pixels,
+        // and render again when it is shown.
+        v->releaseRenderedDeep();
     }
     if (Scene* old = getScene(from)) {
         old->hide(Phase::Did);

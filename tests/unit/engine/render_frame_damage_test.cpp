@@ -1,6 +1,7 @@
 // The frame's damage: two frames of drawing commands in, the rectangles whose pixels may
 // differ between them out, and whether drawing only those is worth it.
 #include "engine/render/frame_damage.h"
+#include "engine/render/pixel_rect.h"
 
 #include <gtest/gtest.h>
 
@@ -221,17 +222,46 @@ TEST(FrameDamage, ACommandReachesOnlyInsideItsClipAndTheFrame) {
     }
 }
 
-TEST(FrameDamage, RectanglesMergeWhereTheyMeetAndStayFewAndApart) {
-    Damage d;
-    d.add(RectI{0, 0, 10, 10});
-    d.add(RectI{20, 0, 10, 10});
-    d.add(RectI{5, 5, 20, 2});  // meets both: all three become one
-    EXPECT_EQ(rectsOf(d), (std::vector<std::tuple<int, int, int, int>>{{0, 0, 30, 10}}));
-    d.add(RectI{0, 40, 0, 10});  // empty: nothing
-    EXPECT_EQ(d.count, 1);
+TEST(FrameDamage, RectanglesAreKeptApartWhileThatDrawsFewerPixels) {
+    // The rule: two become their box when it holds no more pixels than the two do (their
+    // areas added, an overlap counted twice), whether or not they meet.
+    using R = std::tuple<int, int, int, int>;
+    struct Case {
+        std::string name;
+        std::vector<RectI> added;
+        std::vector<R> want;
+    };
+    const Case cases[] = {
+        {"one inside another", {RectI{0, 0, 40, 40}, RectI{5, 5, 10, 10}}, {R{0, 0, 40, 40}}},
+        {"the same image moved a pixel", {RectI{10, 10, 30, 20}, RectI{10, 11, 30, 20}}, {R{10, 10, 30, 21}}},
+        {"side by side: the box is just the two", {RectI{0, 0, 10, 10}, RectI{10, 0, 10, 10}}, {R{0, 0, 20, 10}}},
+        {"a pixel apart: the box holds more", {RectI{0, 0, 10, 10}, RectI{11, 0, 10, 10}},
+         {R{0, 0, 10, 10}, R{11, 0, 10, 10}}},
+        {"far apart", {RectI{0, 0, 10, 10}, RectI{60, 40, 10, 10}}, {R{0, 0, 10, 10}, R{60, 40, 10, 10}}},
+        // A bar across the corner of a large one: its box would add the empty corners.
+        {"overlapping at a corner: kept apart, the overlap drawn twice",
+         {RectI{0, 0, 50, 50}, RectI{40, 40, 60, 5}},
+         {R{0, 0, 50, 50}, R{40, 40, 60, 5}}},
+        {"a third that makes the box worth it takes in both", {RectI{0, 0, 10, 10}, RectI{20, 0, 10, 10},
+                                                              RectI{5, 0, 20, 10}},
+         {R{0, 0, 30, 10}}},
+        {"empty: nothing", {RectI{0, 40, 0, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Damage d;
+        for (const RectI& r : c.added) d.add(r);
+        EXPECT_EQ(rectsOf(d), c.want);
+    }
 
-    // More apart than it keeps: a few rectangles that still hold every one added, none
-    // overlapping another.
+    // Covered: one that meets others ends up wholly inside one rectangle with them.
+    Damage covered;
+    covered.add(RectI{0, 0, 50, 50});
+    covered.add(RectI{40, 40, 60, 5});
+    covered.cover(RectI{45, 30, 10, 30});
+    EXPECT_EQ(rectsOf(covered), (std::vector<R>{R{0, 0, 100, 60}}));
+
+    // More apart than it keeps: at most kMaxRects that still hold every one added.
     Damage many;
     std::vector<RectI> added;
     for (int i = 0; i < 12; ++i) {
@@ -241,18 +271,24 @@ TEST(FrameDamage, RectanglesMergeWhereTheyMeetAndStayFewAndApart) {
     ASSERT_LE(many.count, Damage::kMaxRects);
     for (const RectI& r : added) {
         bool held = false;
-        for (int i = 0; i < many.count; ++i) {
-            const RectI& m = many.rects[i];
-            held = held || (r.x >= m.x && r.y >= m.y && r.x + r.w <= m.x + m.w && r.y + r.h <= m.y + m.h);
-        }
+        for (int i = 0; i < many.count; ++i) held = held || engine::contains(many.rects[i], r);
         EXPECT_TRUE(held) << r.x << "," << r.y;
     }
-    for (int i = 0; i < many.count; ++i)
-        for (int j = i + 1; j < many.count; ++j) {
-            const RectI &a = many.rects[i], &b = many.rects[j];
-            const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-            EXPECT_TRUE(apart) << i << " and " << j;
-        }
+}
+
+TEST(FrameDamage, AChangeReachingIntoAnInexactCommandTakesItWholeThoughRectanglesOverlap) {
+    // The sprite moves across the corner of a scaled image: both rectangles it leaves
+    // reach into the image, which must be drawn whole inside one of them.
+    const Call scaled = inexact(Call{5, 30, 30, 40, 40});  // reaches 29..71
+    const Call bar{1, 0, 35, 90, 4};
+    const Damage d = between({kBackground, scaled, bar}, {kBackground, scaled, with(bar, 0, 60)});
+    for (int i = 0; i < d.count; ++i) {
+        const RectI& r = d.rects[i];
+        const RectI reach{29, 29, 42, 42};
+        const bool meets = !engine::isEmpty(engine::intersect(r, reach));
+        EXPECT_TRUE(!meets || engine::contains(r, reach)) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+    EXPECT_GE(d.count, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "engine/display/rect.h"
+#include "engine/display/text.h"
 #include "runtime_fakes.h"
 
 namespace {
@@ -77,6 +78,24 @@ TEST_F(SceneTest, AChangeIsAppliedAtTheFramesScenePointInOrder) {
     h.step();
     EXPECT_EQ(take(), (Log{"game.hide.will", "menu.show.will", "game.hide.did", "menu.show.did"}));
     EXPECT_EQ(&h.rt.stage().child(1), &scene("menu")->view());
+}
+
+TEST_F(SceneTest, AHiddenScenesTextsLetGoOfTheirPixelsAndRenderAgainWhenShown) {
+    scenes().gotoScene("menu");
+    h.step();
+    auto& panel = scene("menu")->view().create<Group>();
+    panel.create<Text>(h.gfx(), "Start", "font", 20.f);
+    h.step();
+    const int rendered = h.canvas().textRenders;
+    EXPECT_GE(rendered, 1);
+    scenes().gotoScene("game");
+    h.run(500);
+    EXPECT_EQ(h.canvas().textRenders, rendered) << "not rendered while hidden";
+    scenes().gotoScene("menu");
+    h.step();
+    EXPECT_EQ(h.canvas().textRenders, rendered + 1) << "let go of while hidden, so rendered again";
+    h.run(500);
+    EXPECT_EQ(h.canvas().textRenders, rendered + 1);
 }
 
 TEST_F(SceneTest, AFadeCrossesOverTheGivenTimeBeforeTheDidEvents) {

@@ -1,0 +1,85 @@
+// The home screen on a large window, every frame drawn as in a window: its idle motion
+// (the title's bob, the turning bubbles, the corner buttons' bob) draws each image from
+// the forms already made, and decodes no file again frame after frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "backends/headless/headless_backend.h"
+#include "backends/sdl/sdl_canvas.h"
+#include "core/console.h"
+#include "core/random.h"
+#include "engine/audio/audio.h"
+#include "engine/io/files.h"
+#include "engine/net/http_client.h"
+#include "engine/runtime.h"
+#include "game/game.h"
+#include "game/play/ctrans.h"
+
+namespace {
+
+headless::HeadlessOptions drawnAt(int w, int h) {
+    headless::HeadlessOptions o;
+    o.pixelWidth = w, o.pixelHeight = h;
+    o.drawEveryFrame = true;
+    return o;
+}
+
+class HomeDecodes : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        core::setConsoleEcho(false);
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        core::rng().seed(9);
+        platform.reset(new game::Platform{backend, runtime, files, audio, http, backend.deviceInfo(), "test", false,
+                                          "127.0.0.1:9", false});
+        game::startGame(*platform);
+        runtime.start();
+    }
+    void TearDown() override {
+        game::detachCtrans();
+        std::filesystem::remove_all(docs);
+        core::setConsoleEcho(true);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++frame_;
+            backend.waitUntil(frame_ * 1000 / 60);
+            runtime.frame();
+        }
+    }
+
+    std::string docs = (std::filesystem::temp_directory_path() / "frothwell-home-decodes").string();
+    headless::HeadlessBackend backend{drawnAt(GetParam().first, GetParam().second)};
+    engine::Runtime runtime{backend};
+    engine::Audio audio{backend.audio(), [this] { return backend.nowMs(); }};
+    engine::HttpClient http;
+    engine::Files files{FROTHWELL_SOURCE_RES, docs};
+    std::unique_ptr<game::Platform> platform;
+    int64_t frame_ = 0;
+};
+
+TEST_P(HomeDecodes, SixHundredFramesOfHomeDecodeEachImageAtMostOnce) {
+    frames(60 * 4);  // the splash, then home with its idle motion going
+    auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(&backend.canvas());
+    ASSERT_NE(canvas, nullptr);
+    const std::unordered_map<std::string, int> before = canvas->imageDecodes();
+    frames(600);
+    int seen = 0;
+    for (const auto& [file, n] : canvas->imageDecodes()) {
+        const auto was = before.find(file);
+        const int during = n - (was == before.end() ? 0 : was->second);
+        EXPECT_LE(during, 1) << file << " " << during;
+        ++seen;
+    }
+    EXPECT_GT(seen, 5);  // home's pictures were drawn
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeDecodes,
+                         ::testing::Values(std::pair{960, 640}, std::pair{1920, 1080}));
+
+}  // namespace
