@@ -2,7 +2,7 @@
 land in review.json's box 1 with the level's save, due the next day; `clock +1d` brings
 the chooser's practice bubble with the count due; a second player's list is their own; a
 damaged list is kept aside and the record stands; a kill during the save leaves a
-readable list."""
+readable list; a removed player's list goes aside with their record."""
 import json
 import os
 import signal
@@ -129,6 +129,13 @@ def test_two_players_lists_are_their_own(exe):
     second = read_review(game, "players/2")
     check([(i["category"], i["shown"], i["box"]) for i in second] == [("div", div, 1)],
           f"the second player's own list: {second}")
+    # The first player removed: their list goes aside with their record.
+    game.run(["wait 2700", "tap player1", "wait 300", "tap players", "wait 300", "tap remove1", "wait 50",
+              "alert 1", "alert 1", "wait 50", "quit"])
+    moved = [n for n in os.listdir(os.path.join(game.docs, "players")) if n.startswith("1.removed-")]
+    check(len(moved) == 1 and not os.path.exists(review_file(game)) and
+          read_review(game, os.path.join("players", moved[0])) == before,
+          f"the first player's list moved aside with them: {moved} {os.listdir(game.docs)}")
 
 
 main([("misses go to box 1 and are due the next day", test_misses_go_to_box_one_and_come_due_the_next_day),
