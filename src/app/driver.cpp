@@ -136,6 +136,8 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
             }
             return writeText(c.name, dump_()) ? "" : "could not write the dump " + c.name;
         case K::Level: return game::chooseLevel(c.name, c.level);
+        case K::Clock:
+            return platform_.backend.moveCalendar(c.ms / 1000) ? "" : "this platform's calendar cannot be moved";
         case K::Quit: rt.exitApp(); return "";
     }
     return "";

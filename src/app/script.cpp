@@ -122,6 +122,16 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& c) {
         c.name = w[1];
         return toWhole(w[2], c.level) ? "" : "level CATEGORY_ID N takes a level number";
     }
+    if (cmd == "clock") {
+        c.kind = K::Clock;
+        if (auto e = expect(1, "clock +Nd"); !e.empty()) return e;
+        long long days = 0;
+        const std::string& a = w[1];
+        if (a.size() < 3 || a.front() != '+' || a.back() != 'd' || !toWhole(a.substr(1, a.size() - 2), days) || days < 0)
+            return "clock +Nd takes a whole number of days, as in +1d";
+        c.ms = days * 24 * 3600 * 1000;
+        return "";
+    }
     return "unknown command '" + cmd + "'";
 }
 

@@ -9,10 +9,10 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Orientation, Alert, Screenshot, Dump, Quit, Level, Type };
+    enum class Kind { Wait, Sleep, TapName, TapPoint, Touch, Drag, Wheel, Key, Suspend, Resume, Orientation, Alert, Screenshot, Dump, Quit, Level, Type, Clock };
     Kind kind = Kind::Wait;
     int line = 0;                 // 1-based line in the file
-    long long ms = 0;             // wait, sleep, drag
+    long long ms = 0;             // wait, sleep, drag; clock: the days, as ms
     std::string name;             // tap NAME, key NAME, screenshot/dump FILE, level CATEGORY_ID, type TEXT
     float x = 0, y = 0, x2 = 0, y2 = 0;
     float notches = 0;            // wheel

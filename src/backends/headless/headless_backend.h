@@ -33,7 +33,12 @@ public:
 
     int64_t nowMs() override { return now_; }
     void waitUntil(int64_t ms) override;
-    int64_t unixTimeSeconds() override { return kStartUnixTime + now_ / 1000; }
+    int64_t unixTimeSeconds() override { return kStartUnixTime + now_ / 1000 + calendarMoved_; }
+    bool moveCalendar(int64_t seconds) override {
+        calendarMoved_ += seconds;
+        return true;
+    }
+    int64_t calendarMovedSeconds() const override { return calendarMoved_; }
     bool pollEvent(engine::PlatformEvent& out) override;
     engine::Canvas& canvas() override { return *canvas_; }
     engine::AudioDevice& audio() override { return *audio_; }
@@ -52,6 +57,7 @@ public:
 private:
     HeadlessOptions options_;
     int64_t now_ = 0;
+    int64_t calendarMoved_ = 0;
     bool idleTimer_ = true;
     std::deque<engine::PlatformEvent> events_;
     std::unique_ptr<engine::Canvas> canvas_;

@@ -111,7 +111,12 @@ public:
         for (int64_t now = nowMs(); now < ms; now = nowMs()) SDL_Delay(static_cast<Uint32>(ms - now));
     }
 
-    int64_t unixTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
+    int64_t unixTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)) + calendarMoved_; }
+    bool moveCalendar(int64_t seconds) override {
+        calendarMoved_ += seconds;
+        return true;
+    }
+    int64_t calendarMovedSeconds() const override { return calendarMoved_; }
 
     // One frame takes at most kEventsPerFrame of SDL's events; the rest stay queued for
     // the next frame, so that a flood of input cannot stall one.
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<engine::SpeechDevice> speech_;
     EventTranslator events_;
     int taken_ = 0;  // SDL events taken in the current frame
+    int64_t calendarMoved_ = 0;  // seconds, the script's `clock` moves
     bool captured_ = false;  // the pointer, for a press that left the window
     Uint64 start_;
     const bool startedWithoutWindowManager_;

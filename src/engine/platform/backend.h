@@ -122,6 +122,15 @@ public:
     // date (the developer screenshots). Headless: a fixed start date plus the virtual
     // clock, so that a run names its files the same way every time.
     virtual int64_t unixTimeSeconds() = 0;
+    // Moves the calendar on by `seconds` (a test reaching tomorrow): unixTimeSeconds() and
+    // every date the game reads follow, the app clock does not. False where the calendar
+    // is the device's own and cannot be moved (the web).
+    virtual bool moveCalendar(int64_t seconds) {
+        (void)seconds;
+        return false;
+    }
+    // The sum of the moves so far.
+    virtual int64_t calendarMovedSeconds() const { return 0; }
 
     // Takes the next pending event; false when there is none.
     virtual bool pollEvent(PlatformEvent& out) = 0;

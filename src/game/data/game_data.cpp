@@ -1,5 +1,6 @@
 #include "game/data/game_data.h"
 #include "game/data/history_store.h"
+#include "game/data/review.h"
 
 #include <filesystem>
 #include <optional>
@@ -236,6 +237,7 @@ bool saveGameData(engine::Files& files) {
     // The demo plays on a record in memory: nothing of it is saved.
     if (savingSuspended) return true;
     history::flushAnswers(files);  // the answers given since the last save, as whole lines
+    review::flushReview(files);    // and the equations missed since then
     const std::string path = files.documentsPath(playerFolder() + gameDataFileName());
     if (path == unreadablePath) {
         if (!unreadableSaidSaving)

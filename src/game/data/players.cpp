@@ -24,8 +24,9 @@ namespace {
 constexpr const char* kIndexName = "players.json";
 constexpr const char* kEntryName = "player.json";
 constexpr const char* kPlayersFolder = "players";
-// The files kept beside a record that are not named after it (the answer history).
-constexpr const char* kBesideRecord[] = {"answers.jsonl", "history.json"};
+// The files kept beside a record that are not named after it (the answer history, the
+// review list).
+constexpr const char* kBesideRecord[] = {"answers.jsonl", "history.json", "review.json"};
 
 std::vector<Player> list;
 int currentId = 1;

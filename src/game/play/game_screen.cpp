@@ -18,6 +18,7 @@
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
 #include "game/data/history_store.h"
+#include "game/data/review.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/lang/language_settings.h"
@@ -169,10 +170,12 @@ void noteMiss(const std::vector<int>& waveItems, int bubble) {
 
 // The calendar time in ms: the calendar second at the first call, carried on by the app
 // clock (which runs on through a suspension), so that answers a moment apart keep their
-// order and their distance.
+// order and their distance. A move of the calendar (a test's `clock`) is added on.
 int64_t calendarMs() {
-    static const int64_t anchor = platform().backend.unixTimeSeconds() * 1000 - platform().backend.nowMs();
-    return anchor + platform().backend.nowMs();
+    auto& backend = platform().backend;
+    static const int64_t anchor =
+        (backend.unixTimeSeconds() - backend.calendarMovedSeconds()) * 1000 - backend.nowMs();
+    return anchor + backend.calendarMovedSeconds() * 1000 + backend.nowMs();
 }
 
 std::string trimmed(std::string text) {
@@ -741,6 +744,8 @@ void GameScreen::noteAnswer(int bubble, int slot, int outcome) {
     a.right = trimmed(swapped ? languageSettings::getTranslatedWord(c, item) : languageSettings::getMainWord(c, item));
     a.outcome = static_cast<history::Outcome>(outcome);
     a.ms = std::max<int64_t>(0, platform().backend.nowMs() - riseStartMs_[static_cast<size_t>(bubble - 1)]);
+    if (a.outcome != history::Outcome::Right)
+        review::noteMiss({.shown = a.shown, .category = a.category, .right = a.right, .level = a.level}, a.time);
     history::noteAnswer(std::move(a));
 }
 

@@ -6,6 +6,7 @@
 #include "game/data/category_loader.h"
 #include "game/data/game_data.h"
 #include "game/data/history_store.h"
+#include "game/data/review.h"
 #include "game/data/players.h"
 #include "game/devtools/dev_keys.h"
 #include "game/globals.h"
@@ -170,12 +171,14 @@ void onSystemEvent(const engine::LifecycleEvent& e) {
         gAnalytics::endSession();
         rt.setIdleTimer(true);
         // Answers of a level in play reach the history now: a suspended app may be ended
-        // without another save.
+        // without another save. So do the equations missed, to the review list.
         history::flushAnswers(platform().files);
+        review::flushReview(platform().files);
         break;
     case engine::LifecycleType::Exit:
         rt.setIdleTimer(true);
         history::flushAnswers(platform().files);
+        review::flushReview(platform().files);
         break;
     }
 }

@@ -30,29 +30,13 @@ using engine::Json;
 using history::Answer;
 using history::Outcome;
 using testing::GameDataTest;
+using testing::InUtc;
 using testing::TempDir;
 
 // 2026-01-01 00:00:00 UTC, the tests' day; the tests read days in UTC.
 constexpr int64_t kDay0 = 1767225600000;
 constexpr int64_t kMinute = 60000, kHour = 60 * kMinute, kDay = 24 * kHour;
 
-class InUtc : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 Answer answer(int64_t time, const std::string& shown, Outcome o, const std::string& category = "add",
               int64_t ms = 3000) {

@@ -3,7 +3,10 @@
 // the loaders read, a scratch documents folder, and gameData reset around each test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "../engine/io_test_support.h"
@@ -15,6 +18,25 @@ namespace game::testing {
 
 using engine::testing::ConsoleCapture;
 using engine::testing::TempDir;
+
+// Reads the local days in UTC for the test, whatever the machine's zone.
+class InUtc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
 
 inline const std::string kDataFixtures = std::string(FROTHWELL_FIXTURES) + "/game/data";
 

@@ -1,0 +1,121 @@
+// The review list's box rules, its cap, a clock set back, and its file read back whole
+// around damaged entries.
+#include <gtest/gtest.h>
+
+#include "data_test_support.h"
+#include "game/data/review.h"
+
+namespace game::review {
+namespace {
+
+// 2026-01-01 00:00:00 UTC; the days are read in UTC.
+constexpr int64_t kDay0 = 1767225600000;
+constexpr int64_t kHour = 3600000, kDay = 24 * kHour;
+
+class Review : public testing::InUtc {
+protected:
+    static Item seed(const std::string& shown, const std::string& category = "add") {
+        return {.shown = shown, .category = category, .right = "5", .level = 2};
+    }
+};
+
+TEST_F(Review, RightAnswersWalkTheBoxesOnDaysOneTwoFourEightSixteen) {
+    List list;
+    noteMiss(list, seed("x + 7 = 12"), kDay0 + 15 * kHour);
+    Item& item = list.items.at(0);
+    EXPECT_EQ(item.box, 1);
+    EXPECT_EQ(item.due, kDay0 + kDay);  // the next local midnight, not 24 h on
+    EXPECT_FALSE(isDue(item, kDay0 + 23 * kHour));
+    int64_t day = kDay0 + kDay;
+    for (const int box : {2, 3, 4, 5}) {
+        ASSERT_TRUE(isDue(item, day + 9 * kHour)) << "box " << item.box;
+        ASSERT_TRUE(noteReview(list, "add", "x + 7 = 12", true, day + 9 * kHour));
+        EXPECT_EQ(item.box, box);
+        EXPECT_EQ(item.due, day + kBoxDays[static_cast<size_t>(box)] * kDay) << "box " << box;
+        EXPECT_FALSE(isDue(item, item.due - 1));
+        day = item.due;
+    }
+    EXPECT_EQ(kBoxDays[5], 16);
+    noteReview(list, "add", "x + 7 = 12", true, day);
+    EXPECT_GT(item.retired, 0) << "a right answer in box 5 retires it";
+    EXPECT_EQ(dueCount(list, day + 100 * kDay), 0u);
+}
+
+TEST_F(Review, AWrongAnswerOrAMissSendsAnItemBackToBoxOne) {
+    List list;
+    noteMiss(list, seed("x + 7 = 12"), kDay0);
+    noteReview(list, "add", "x + 7 = 12", true, kDay0 + kDay);
+    noteReview(list, "add", "x + 7 = 12", true, kDay0 + 3 * kDay);
+    ASSERT_EQ(list.items[0].box, 3);
+    noteReview(list, "add", "x + 7 = 12", false, kDay0 + 7 * kDay);
+    EXPECT_EQ(list.items[0].box, 1);
+    EXPECT_EQ(list.items[0].due, kDay0 + 8 * kDay);
+    noteReview(list, "add", "x + 7 = 12", true, kDay0 + 8 * kDay);
+    noteMiss(list, seed("x + 7 = 12"), kDay0 + 9 * kDay);  // missed again in a level
+    EXPECT_EQ(list.items.size(), 1u) << "one item per category and equation";
+    EXPECT_EQ(list.items[0].box, 1);
+    noteMiss(list, seed("x + 7 = 12", "sub"), kDay0 + 9 * kDay);
+    EXPECT_EQ(list.items.size(), 2u) << "the same text in another category is another item";
+    EXPECT_FALSE(noteReview(list, "add", "x + 1 = 2", true, kDay0));
+}
+
+TEST_F(Review, AClockSetBackNeverMakesAnItemDueEarlierOrTwiceInADay) {
+    List list;
+    noteMiss(list, seed("x + 7 = 12"), kDay0 + 5 * kDay);
+    noteReview(list, "add", "x + 7 = 12", true, kDay0 + 6 * kDay);  // box 2, due day 8
+    ASSERT_EQ(list.items[0].due, kDay0 + 8 * kDay);
+    // The clock goes back three days and the item is missed there: it counts from day 6.
+    noteMiss(list, seed("x + 7 = 12"), kDay0 + 3 * kDay);
+    EXPECT_EQ(list.items[0].box, 1);
+    EXPECT_EQ(list.items[0].due, kDay0 + 7 * kDay);
+    EXPECT_FALSE(isDue(list.items[0], kDay0 + 4 * kDay));
+    EXPECT_FALSE(isDue(list.items[0], kDay0 + 6 * kDay + 20 * kHour)) << "not again on the day it was answered";
+    EXPECT_EQ(list.items[0].last, kDay0 + 6 * kDay);
+}
+
+TEST_F(Review, TheListKeepsFiveHundredItemsRetiredOnesGoingFirst) {
+    List list;
+    for (size_t i = 0; i < kMaxItems; ++i) noteMiss(list, seed("x + " + std::to_string(i) + " = 0"), kDay0 + static_cast<int64_t>(i));
+    // Retire item 7 then item 3: the longest retired goes first, then the one answered longest ago.
+    int64_t when = kDay0 + kDay;
+    for (const int n : {7, 3}) {
+        Item* item = find(list, "add", "x + " + std::to_string(n) + " = 0");
+        item->box = kBoxes;
+        noteReview(list, "add", item->shown, true, when += kHour);
+    }
+    noteMiss(list, seed("new 1"), kDay0 + 2 * kDay);
+    EXPECT_EQ(list.items.size(), kMaxItems);
+    EXPECT_EQ(find(list, "add", "x + 7 = 0"), nullptr);
+    EXPECT_NE(find(list, "add", "x + 3 = 0"), nullptr);
+    noteMiss(list, seed("new 2"), kDay0 + 2 * kDay);
+    EXPECT_EQ(find(list, "add", "x + 3 = 0"), nullptr);
+    noteMiss(list, seed("new 3"), kDay0 + 2 * kDay);
+    EXPECT_EQ(find(list, "add", "x + 0 = 0"), nullptr) << "then the item answered longest ago";
+    EXPECT_NE(find(list, "add", "x + 1 = 0"), nullptr);
+    EXPECT_EQ(list.items.size(), kMaxItems);
+}
+
+TEST_F(Review, TheFileReadsBackWholeAroundDamagedEntries) {
+    List list;
+    noteMiss(list, seed("x + 7 = 12"), kDay0);
+    noteMiss(list, seed("x - 2 = 1", "sub"), kDay0);
+    noteReview(list, "sub", "x - 2 = 1", true, kDay0 + kDay);
+    const Parsed back = parse(encode(list));
+    ASSERT_TRUE(back.readable);
+    ASSERT_EQ(back.list.items.size(), 2u);
+    EXPECT_EQ(back.list.items[1].box, 2);
+    EXPECT_EQ(back.list.items[1].due, list.items[1].due);
+    EXPECT_EQ(back.list.items[0].right, "5");
+
+    const Parsed damaged = parse(R"({"items": [7, {"shown": "x + 1 = 2", "category": "add", "level": 1,
+        "right": "1", "box": 9, "due": 0, "last": 0}, {"shown": "x + 1 = 3", "category": "add", "level": 1,
+        "right": "2", "box": 2, "due": 5, "last": 1}]})");
+    EXPECT_EQ(damaged.damaged, 2u);
+    ASSERT_EQ(damaged.list.items.size(), 1u);
+    EXPECT_EQ(damaged.list.items[0].shown, "x + 1 = 3");
+    for (const char* text : {"", "[]", "{\"items\": 3}", "{\"items\": [", "{}"})
+        EXPECT_FALSE(parse(text).readable) << text;
+}
+
+}  // namespace
+}  // namespace game::review
