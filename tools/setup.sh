@@ -14,10 +14,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder), and the browsers
 # its tests drive (openssl: their HTTPS page): Chromium, Firefox ESR (through
-# puppeteer-core, below) and WebKitGTK's MiniBrowser, the last two on an Xvfb display,
-# Firefox's sound through a PulseAudio null sink.
+# puppeteer-core, below) and WebKitGTK's MiniBrowser (in libwebkit2gtk-4.1-0), the last
+# two on an Xvfb display, Firefox's sound through a PulseAudio null sink.
 web_packages=(emscripten libstb-dev python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl
-              firefox-esr webkit2gtk-driver xvfb pulseaudio)
+              firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb pulseaudio)
 command -v npm >/dev/null || web_packages+=(npm)
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
