@@ -3,7 +3,6 @@
 // the forms already made, and decodes no file again frame after frame.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +17,7 @@
 #include "engine/runtime.h"
 #include "game/game.h"
 #include "game/play/ctrans.h"
+#include "../engine/io_test_support.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ class HomeDecodes : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
     void SetUp() override {
         core::setConsoleEcho(false);
-        std::filesystem::remove_all(docs);
-        std::filesystem::create_directories(docs);
         core::rng().seed(9);
         platform.reset(new game::Platform{backend, runtime, files, audio, http, backend.deviceInfo(), "test", false,
                                           "127.0.0.1:9", false});
@@ -42,7 +40,6 @@ protected:
     }
     void TearDown() override {
         game::detachCtrans();
-        std::filesystem::remove_all(docs);
         core::setConsoleEcho(true);
     }
     void frames(int n) {
@@ -53,7 +50,9 @@ protected:
         }
     }
 
-    std::string docs = (std::filesystem::temp_directory_path() / "frothwell-home-decodes").string();
+    // A folder of its own: the window sizes run as separate tests at the same time.
+    engine::testing::TempDir tmp;
+    std::string docs = tmp.path();
     headless::HeadlessBackend backend{drawnAt(GetParam().first, GetParam().second)};
     engine::Runtime runtime{backend};
     engine::Audio audio{backend.audio(), [this] { return backend.nowMs(); }};
