@@ -159,6 +159,10 @@ def check_html_in_chromium(page, folder):
         shutil.copy(shot, keep)
 
 
+def overlap(a, b):
+    return abs(a["x"] - b["x"]) * 2 < a["width"] + b["width"] and abs(a["y"] - b["y"]) * 2 < a["height"] + b["height"]
+
+
 def review_item(shown, box, due, retired=0, category="add"):
     item = {"shown": shown, "category": category, "level": 1, "right": "5", "box": box, "due": due, "last": 0}
     return {**item, "retired": retired} if retired else item
@@ -218,6 +222,37 @@ def test_the_report_shows_the_review_list_after_misses(exe):
           f"the page holds the review's table: {page[page.find('Review boxes'):][:600]}")
 
 
+
+def test_the_review_part_keeps_apart_in_large_text(exe):
+    """In the long words of German, Russian and Turkish, with ten misses listed: each text of
+    the review part is drawn 1.3 times as large in large text or stands on its plate, and
+    none of them meets another text of the report."""
+    items = [review_item(f"y + {k} = 9", 1 + k % 5, DAY0) for k in range(7)] + [review_item("y = 1", 5, 0, DAY0)]
+    for lang in ("de", "ru", "tr"):
+        dumps = {}
+        for text in ("normal", "large"):
+            game = Game(exe)
+            record = fresh_record(game)
+            record["comfort"] = {"text": text}
+            game.write_progress(record)
+            with open(answers_file(game), "w", encoding="utf-8") as f:
+                f.writelines(line(k + 1, DAY0 - MIN + k * 1000, f"x + {k + 10} = {k + 20}", "wrong") for k in range(10))
+            with open(os.path.join(game.docs, "review.json"), "w") as f:
+                json.dump({"items": items}, f)
+            dumps[text] = game.run(["wait 3000", *REPORT, "dump report", "quit"], "--lang", lang).dumps["report"]
+        normal = {o["name"]: o for o in dumps["normal"]["objects"]}
+        large = dumps["large"]
+        texts = [o for o in large["objects"] if "drawnSize" in o and o["visible"] and o["text"].strip()]
+        review = [o for o in texts if o["name"].startswith("review_")]
+        check(len(review) == 1 + 5 + 4, f"{lang}: the review's texts: {[o['name'] for o in review]}")
+        for o in review:
+            plate = [p for p in large["objects"] if p["name"] == o["name"] + "_plate" and p["visible"]]
+            check(o["drawnSize"] >= 1.3 * normal[o["name"]]["drawnSize"] - 0.05 or plate,
+                  f"{lang}: {o['name']} {o['text']!r} {normal[o['name']]['drawnSize']} -> {o['drawnSize']}")
+            for p in texts:
+                check(p is o or not overlap(o, p), f"{lang}: {o['name']} {o['text']!r} meets {p['name']} {p['text']!r}")
+
+
 def test_players_report_writes_a_csv_of_all_players_and_their_pages(exe):
     game = Game(exe)
     record = fresh_record(game)
@@ -274,5 +309,6 @@ if __name__ == "__main__":
         ("answers given in play are appended with the save", test_answers_given_in_play_are_appended_with_the_save),
         ("the report shows the figures of a known history", test_the_report_shows_the_figures_of_a_known_history),
         ("the report shows the review list after misses", test_the_report_shows_the_review_list_after_misses),
+        ("the review part keeps apart in large text", test_the_review_part_keeps_apart_in_large_text),
         ("--players-report writes the classroom files", test_players_report_writes_a_csv_of_all_players_and_their_pages),
     ])

@@ -30,12 +30,13 @@ constexpr float kHeadY = 42, kHeadSize = 10, kRowSize = 12;
 constexpr float kRowsTop = 58, kRowsHeight = 96;
 constexpr float kNameX = 14, kNameW = 112;
 constexpr float kWonX = 150, kStarsX = 190, kAccuracyX = 238, kTimeX = 292;
-constexpr float kChartLeft = 334, kChartBase = 100, kChartTop = 60, kBarW = 7, kBarStep = 9.6f;
+constexpr float kChartLeft = 334, kChartBase = 96, kChartTop = 62, kBarW = 7, kBarStep = 9.6f;
 // The review list under the chart: five boxes with the items waiting in each, then the
-// items due today and those mastered this month.
+// items due today and those mastered this month. Its lines stand far enough apart that
+// large text keeps them apart, and the last one clear of the missed list's first row.
 constexpr float kReviewLeft = kChartLeft - 2, kReviewW = kBarStep * 14;
-constexpr float kReviewTitleY = 120, kBoxesY = 136, kBoxW = 22, kBoxH = 16, kBoxStep = 27;
-constexpr float kReviewDueY = 154, kReviewMasteredY = 168, kReviewSize = 10;
+constexpr float kReviewTitleY = 119.5f, kBoxesY = 136, kBoxW = 22, kBoxH = 16, kBoxStep = 27;
+constexpr float kReviewDueY = 153, kReviewMasteredY = 169.5f, kReviewSize = 10;
 constexpr float kMissedTitleY = 168, kMissedTop = 188, kMissedStep = 19, kMissedSize = 12;
 
 std::string accuracyText(const CategoryFigures& f) {
@@ -164,10 +165,10 @@ void ReportScreen::build() {
 
     buildReview();
 
-    // Kept clear of the review's column on the right.
+    // Kept clear of the review's column on the right, its plate too.
     auto& missedTitle = addText(v, "missed_title", lang->getString("report_missed"), kHeadSize + 1, kInk, mid,
                                 kMissedTitleY);
-    fitWidth(missedTitle, 2 * (kReviewLeft - 4 - mid));
+    fitWidthInPlace(missedTitle, 2 * (kReviewLeft - 10 - mid));
     if (figures_.missed.empty())
         addText(v, "missed_none", lang->getString("report_none"), kMissedSize, kInk, mid, kMissedTop + 20);
     for (size_t i = 0; i < figures_.missed.size(); ++i) {
@@ -202,7 +203,7 @@ void ReportScreen::buildReview() {
     const float centre = kReviewLeft + kReviewW / 2;
     auto& title = addText(group, "review_title", lang->getString("report_review") + " 1–5", kHeadSize, kInk, centre,
                           kReviewTitleY);
-    fitWidth(title, kReviewW);
+    fitWidthInPlace(title, kReviewW);
     if (!figures_.reviewListed) {
         auto& none = addText(group, "review_none", lang->getString("report_review_none"), kReviewSize, kInk, centre,
                              (kBoxesY + kReviewMasteredY) / 2);
@@ -218,18 +219,18 @@ void ReportScreen::buildReview() {
         box.name = name + "_frame";
         box.cornerRadius = 3;
         box.x = x, box.y = kBoxesY;
-        auto& count = addText(group, name, std::to_string(figures_.review.boxes[static_cast<size_t>(b)]), kRowSize,
+        auto& count = addText(group, name, std::to_string(figures_.review.boxes[static_cast<size_t>(b)]), kReviewSize,
                               kInk, x, kBoxesY);
-        fitWidth(count, kBoxW - 2);
+        fitWidthInPlace(count, kBoxW - 2);
     }
     const auto line = [&](const std::string& name, const std::string& label, int64_t n, float y) {
         auto& value = addText(group, name, std::to_string(n), kReviewSize, kInk, 0, y);
         value.anchorX = 1;
         value.x = kReviewLeft + kReviewW;
         auto& text = addText(group, name + "_label", label, kReviewSize, kInk, 0, y);
-        fitWidth(text, kReviewW - value.width() - 6);
         text.anchorX = 0;
         text.x = kReviewLeft;
+        fitWidthInPlace(text, kReviewW - value.width() - 6);
     };
     line("review_due", lang->getString("report_review_due"), figures_.review.due, kReviewDueY);
     line("review_mastered", lang->getString("report_review_mastered"), figures_.review.retiredThisMonth,
