@@ -34,7 +34,7 @@ constexpr float kChartLeft = 334, kChartBase = 96, kChartTop = 62, kBarW = 7, kB
 // The review list under the chart: five boxes with the items waiting in each, then the
 // items due today and those mastered this month. Its lines stand far enough apart that
 // large text keeps them apart, and the last one clear of the missed list's first row.
-constexpr float kReviewLeft = kChartLeft - 2, kReviewW = kBarStep * 14;
+constexpr float kReviewLeft = kChartLeft - 2, kReviewW = kBarStep * kChartDays;
 constexpr float kReviewTitleY = 119.5f, kBoxesY = 136, kBoxW = 22, kBoxH = 16, kBoxStep = 27;
 constexpr float kReviewDueY = 153, kReviewMasteredY = 169.5f, kReviewSize = 10;
 constexpr float kMissedTitleY = 168, kMissedTop = 188, kMissedStep = 19, kMissedSize = 12;
