@@ -15,6 +15,7 @@
 #include "game/data/history_store.h"
 #include "game/data/players_index.h"
 #include "game/data/report_export.h"
+#include "game/data/review.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/screens/category_screen.h"
@@ -71,7 +72,8 @@ int writePlayersReport(const std::string& documentsDir, const std::string& outDi
         if (!record) continue;  // a listed player who has not saved yet, or a lost record
         ++players;
         game::history::PlayerHistory h = game::history::readHistory(files, folder);
-        game::ReportFigures figures = game::computeReport(*record, h, nowMs);
+        game::ReportFigures figures =
+            game::computeReport(*record, h, nowMs, game::review::readReview(files, folder));
         for (auto& f : figures.categories)
             for (const auto& c : (*record)["categories"])
                 if (c.is_object() && game::textField(c, "id") == f.id) f.name = game::categoryDisplayName(c);

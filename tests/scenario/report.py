@@ -1,7 +1,9 @@
 """The answer history and the progress report through the real game: answers given in play
 land in answers.jsonl with the level's save; the report shows the figures of a history of
 known answers (damaged lines among them); its export reads back with Python's csv module
-and opens in headless Chromium; --players-report writes the classroom files."""
+and opens in headless Chromium; the review list's state after misses in play (items per box,
+due today, mastered this month, as the device's clock moves on); --players-report writes
+the classroom files."""
 import csv
 import datetime
 import json
@@ -13,11 +15,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from live import Live, screen  # noqa: E402
-from scenario import Game, check, main, obj  # noqa: E402
+from scenario import Game, check, main, obj, objects  # noqa: E402
 
 os.environ["TZ"] = "UTC"  # the game's days are local ones: the checks count in UTC
 DAY0 = 1767225600000       # the headless calendar's start, 2026-01-01 00:00:00 UTC
 MIN = 60000
+DAY = 24 * 60 * MIN
 
 
 def line(n, time, shown, result, right="5", category="add", ms=3000):
@@ -156,6 +159,100 @@ def check_html_in_chromium(page, folder):
         shutil.copy(shot, keep)
 
 
+def overlap(a, b):
+    return abs(a["x"] - b["x"]) * 2 < a["width"] + b["width"] and abs(a["y"] - b["y"]) * 2 < a["height"] + b["height"]
+
+
+def review_item(shown, box, due, retired=0, category="add"):
+    item = {"shown": shown, "category": category, "level": 1, "right": "5", "box": box, "due": due, "last": 0}
+    return {**item, "retired": retired} if retired else item
+
+
+REPORT = ["tap stat", "wait 800", "tap report", "wait 600"]
+
+
+def test_the_report_shows_the_review_list_after_misses(exe):
+    game = Game(exe)
+    fresh_record(game)
+    run = game.run(["wait 3000", *REPORT, "dump none", "screenshot none.png", "tap export", "wait 100", "quit"])
+    d = run.dumps["none"]
+    check(d["screen"]["review"] == {"listed": False, "boxes": [0] * 5, "dueToday": 0, "masteredThisMonth": 0},
+          f"no list yet: {d['screen']['review']}")
+    check(obj(d, "review_none")["text"] == "Nothing to review yet" and not objects(d, "review_box1"),
+          "a calm line in place of the boxes")
+    check(not os.path.exists(os.path.join(game.docs, "review.json")), "the report and its export write no list")
+    with open(os.path.join(game.docs, "report-Player-2026-01-01.html"), encoding="utf-8") as f:
+        check("<p>Nothing to review yet</p>" in f.read(), "the page says so too")
+
+    # Beside the list's own: one item mastered this month, one in December, one in box 3 (in
+    # y, so that no miss in play can be one of them).
+    seeded = [review_item("y + 1 = 6", 5, 0, retired=DAY0 + 1000), review_item("y + 2 = 7", 5, 0, retired=DAY0 - 1),
+              review_item("y + 3 = 8", 3, DAY0 + 4 * DAY)]
+    with open(os.path.join(game.docs, "review.json"), "w") as f:
+        json.dump({"items": seeded}, f)
+    # Bubbles left to escape in two levels of two categories are misses; the pause saves them.
+    game.run(["wait 3000", "level add 1", "wait 16000", "tap pause", "wait 600", "level sub 2", "wait 16000",
+              "tap pause", "wait 600", "quit"])
+    with open(os.path.join(game.docs, "review.json"), encoding="utf-8") as f:
+        missed = [i for i in json.load(f)["items"] if i not in seeded]
+    check({i["category"] for i in missed} == {"add", "sub"} and all(i["box"] == 1 for i in missed),
+          f"misses of both levels in box 1: {missed}")
+    n = len(missed)
+    run = game.run(["wait 3000", *REPORT, "dump today", "tap back", "wait 600", "tap back", "wait 800",
+                    "clock +1d", *REPORT, "dump tomorrow", "screenshot review.png", "tap export", "wait 100",
+                    "tap back", "wait 600", "tap back", "wait 800", "clock +31d", *REPORT, "dump february", "quit"])
+    figures = {k: run.dumps[k]["screen"]["review"] for k in ("today", "tomorrow", "february")}
+    boxes = [n, 0, 1, 0, 0]
+    check(figures["today"] == {"listed": True, "boxes": boxes, "dueToday": 0, "masteredThisMonth": 1},
+          f"the day of the misses: nothing due yet: {figures['today']}")
+    check(figures["tomorrow"] == {"listed": True, "boxes": boxes, "dueToday": n, "masteredThisMonth": 1},
+          f"the next day the misses are due: {figures['tomorrow']}")
+    check(figures["february"] == {"listed": True, "boxes": boxes, "dueToday": n + 1, "masteredThisMonth": 0},
+          f"a month on: everything due, nothing mastered in February: {figures['february']}")
+    d = run.dumps["tomorrow"]
+    shown = [obj(d, f"review_box{b}")["text"] for b in range(1, 6)]
+    check(shown == [str(x) for x in boxes], f"the boxes show their items: {shown}")
+    check((obj(d, "review_due")["text"], obj(d, "review_mastered")["text"]) == (str(n), "1"),
+          "due today and mastered this month shown")
+    check(obj(d, "review_due_label")["text"] == "Due today" and not objects(d, "review_none"), "labelled")
+    with open(os.path.join(game.docs, "report-Player-2026-01-02.html"), encoding="utf-8") as f:
+        page = f.read()
+    row = "".join(f'<td class="n">{x}</td>' for x in [*boxes, n, 1])
+    check("<th>Box 1</th>" in page and "<th>Due today</th>" in page and row in page,
+          f"the page holds the review's table: {page[page.find('Review boxes'):][:600]}")
+
+
+
+def test_the_review_part_keeps_apart_in_large_text(exe):
+    """In the long words of German, Russian and Turkish, with ten misses listed: each text of
+    the review part is drawn 1.3 times as large in large text or stands on its plate, and
+    none of them meets another text of the report."""
+    items = [review_item(f"y + {k} = 9", 1 + k % 5, DAY0) for k in range(7)] + [review_item("y = 1", 5, 0, DAY0)]
+    for lang in ("de", "ru", "tr"):
+        dumps = {}
+        for text in ("normal", "large"):
+            game = Game(exe)
+            record = fresh_record(game)
+            record["comfort"] = {"text": text}
+            game.write_progress(record)
+            with open(answers_file(game), "w", encoding="utf-8") as f:
+                f.writelines(line(k + 1, DAY0 - MIN + k * 1000, f"x + {k + 10} = {k + 20}", "wrong") for k in range(10))
+            with open(os.path.join(game.docs, "review.json"), "w") as f:
+                json.dump({"items": items}, f)
+            dumps[text] = game.run(["wait 3000", *REPORT, "dump report", "quit"], "--lang", lang).dumps["report"]
+        normal = {o["name"]: o for o in dumps["normal"]["objects"]}
+        large = dumps["large"]
+        texts = [o for o in large["objects"] if "drawnSize" in o and o["visible"] and o["text"].strip()]
+        review = [o for o in texts if o["name"].startswith("review_")]
+        check(len(review) == 1 + 5 + 4, f"{lang}: the review's texts: {[o['name'] for o in review]}")
+        for o in review:
+            plate = [p for p in large["objects"] if p["name"] == o["name"] + "_plate" and p["visible"]]
+            check(o["drawnSize"] >= 1.3 * normal[o["name"]]["drawnSize"] - 0.05 or plate,
+                  f"{lang}: {o['name']} {o['text']!r} {normal[o['name']]['drawnSize']} -> {o['drawnSize']}")
+            for p in texts:
+                check(p is o or not overlap(o, p), f"{lang}: {o['name']} {o['text']!r} meets {p['name']} {p['text']!r}")
+
+
 def test_players_report_writes_a_csv_of_all_players_and_their_pages(exe):
     game = Game(exe)
     record = fresh_record(game)
@@ -169,6 +266,9 @@ def test_players_report_writes_a_csv_of_all_players_and_their_pages(exe):
             json.dump(record, f)
         with open(os.path.join(folder, "answers.jsonl"), "w") as f:
             f.write(line(1, today - 60 * MIN, "x + 1 = 2", "right", right="1"))
+    with open(os.path.join(game.docs, "players", "2", "review.json"), "w") as f:
+        json.dump({"items": [review_item("x + 1 = 2", 1, today), review_item("x + 2 = 3", 2, today + 2 * DAY),
+                             review_item("x - 1 = 2", 5, 0, retired=today, category="sub")]}, f)
     with open(os.path.join(game.docs, "players.json"), "w") as f:
         json.dump([{"id": i, "name": n, "avatar": "fox", "created": 0} for i, n in names.items()], f)
     out = os.path.join(game.work, "class")
@@ -187,6 +287,12 @@ def test_players_report_writes_a_csv_of_all_players_and_their_pages(exe):
     ana_add = rows[0]
     check((ana_add["category"], ana_add["accuracy_percent"], ana_add["answers_30_days"]) == ("Addition", "27", "11"),
           f"{ana_add}")
+    review = ["review_box_1", "review_box_2", "review_box_3", "review_box_4", "review_box_5", "review_due_today",
+              "review_retired_this_month"]
+    check(list(rows[0].keys())[-7:] == review, f"the review's columns come last: {list(rows[0].keys())}")
+    check([[r[k] for k in review] for r in rows[6:8]] == [["1", "1", "0", "0", "0", "1", "0"], ["0"] * 6 + ["1"]],
+          f"Ben's review, per category: {rows[6:8]}")
+    check(all(r[k] == "0" for r in rows[:6] + rows[12:] for k in review), "the others have no review list")
     ben_last = datetime.datetime.fromtimestamp(today / 1000 - 3600, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
     check(rows[6]["accuracy_percent"] == "100" and rows[6]["last_played"] == ben_last, f"{rows[6]}")
     bad = subprocess.run([exe, "--documents", os.path.join(game.work, "nowhere"), "--players-report", out],
@@ -202,5 +308,7 @@ if __name__ == "__main__":
     main([
         ("answers given in play are appended with the save", test_answers_given_in_play_are_appended_with_the_save),
         ("the report shows the figures of a known history", test_the_report_shows_the_figures_of_a_known_history),
+        ("the report shows the review list after misses", test_the_report_shows_the_review_list_after_misses),
+        ("the review part keeps apart in large text", test_the_review_part_keeps_apart_in_large_text),
         ("--players-report writes the classroom files", test_players_report_writes_a_csv_of_all_players_and_their_pages),
     ])

@@ -124,19 +124,36 @@ std::string reportHtml(const ReportFigures& r, const std::string& playerName, co
                  "</td></tr>\n";
         s += "</table>\n";
     }
+    s += "<h2>" + html(l.review) + "</h2>\n";
+    if (!r.reviewListed) return s + "<p>" + html(l.reviewNone) + "</p>\n</body>\n</html>\n";
+    s += "<table>\n<tr>";
+    for (int box = 1; box <= review::kBoxes; ++box) s += "<th>" + html(l.reviewBox) + " " + std::to_string(box) + "</th>";
+    s += "<th>" + html(l.reviewDue) + "</th><th>" + html(l.reviewMastered) + "</th></tr>\n<tr>";
+    for (const int64_t n : r.review.boxes) s += "<td class=\"n\">" + std::to_string(n) + "</td>";
+    s += "<td class=\"n\">" + std::to_string(r.review.due) + "</td><td class=\"n\">" +
+         std::to_string(r.review.retiredThisMonth) + "</td></tr>\n</table>\n";
     return s + "</body>\n</html>\n";
 }
 
 std::string classroomCsvHeader() {
-    return csvRow({"player", "category", "levels_won", "stars", "accuracy_percent", "answers_30_days",
-                   "time_played_min", "last_played"});
+    std::vector<std::string> header = {"player", "category", "levels_won", "stars", "accuracy_percent",
+                                       "answers_30_days", "time_played_min", "last_played"};
+    for (int box = 1; box <= review::kBoxes; ++box) header.push_back("review_box_" + std::to_string(box));
+    header.insert(header.end(), {"review_due_today", "review_retired_this_month"});
+    return csvRow(header);
 }
 
 void addClassroomRows(std::string& csv, const std::string& playerName, const ReportFigures& r) {
-    for (const auto& c : r.categories)
-        csv += csvRow({playerName, c.name.empty() ? c.id : c.name, std::to_string(c.won), std::to_string(c.stars),
-                       c.accuracy() < 0 ? std::string() : std::to_string(c.accuracy()), std::to_string(c.answers),
-                       minutesText(c.playedMs), c.lastPlayed > 0 ? localDateTime(c.lastPlayed) : std::string()});
+    for (const auto& c : r.categories) {
+        std::vector<std::string> row = {playerName, c.name.empty() ? c.id : c.name, std::to_string(c.won),
+                                        std::to_string(c.stars),
+                                        c.accuracy() < 0 ? std::string() : std::to_string(c.accuracy()),
+                                        std::to_string(c.answers), minutesText(c.playedMs),
+                                        c.lastPlayed > 0 ? localDateTime(c.lastPlayed) : std::string()};
+        for (const int64_t n : c.review.boxes) row.push_back(std::to_string(n));
+        row.insert(row.end(), {std::to_string(c.review.due), std::to_string(c.review.retiredThisMonth)});
+        csv += csvRow(row);
+    }
 }
 
 std::string fileNamePart(std::string_view name) {

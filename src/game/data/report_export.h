@@ -16,6 +16,7 @@ struct ReportLabels {
     std::string lang = "en";
     std::string title, player, category, won, stars, accuracy, time, chart, missed, missedCount, rightAnswer,
         noAnswers, generated, minutes = "min", hours = "h";
+    std::string review, reviewBox, reviewDue, reviewMastered, reviewNone;
 };
 
 std::string csvField(std::string_view text);
@@ -28,7 +29,8 @@ std::string reportHtml(const ReportFigures& figures, const std::string& playerNa
                        int64_t nowMs);
 std::string answersCsv(const std::vector<history::Answer>& answers);
 
-// The classroom table: a row per player and category.
+// The classroom table: a row per player and category, the review columns of the
+// category's items.
 std::string classroomCsvHeader();
 void addClassroomRows(std::string& csv, const std::string& playerName, const ReportFigures& figures);
 

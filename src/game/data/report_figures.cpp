@@ -9,7 +9,21 @@
 
 namespace game {
 
-ReportFigures computeReport(const engine::Json& record, const history::PlayerHistory& history, int64_t nowMs) {
+namespace {
+
+void countReviewItem(ReviewFigures& f, const review::Item& item, int64_t nowMs, const std::string& month) {
+    if (item.retired > 0) {
+        if (history::localDay(item.retired).substr(0, 7) == month) ++f.retiredThisMonth;
+        return;
+    }
+    if (item.box >= 1 && item.box <= review::kBoxes) ++f.boxes[static_cast<size_t>(item.box - 1)];
+    if (review::isDue(item, nowMs)) ++f.due;
+}
+
+}  // namespace
+
+ReportFigures computeReport(const engine::Json& record, const history::PlayerHistory& history, int64_t nowMs,
+                            const review::List& reviewList) {
     using history::Outcome;
     ReportFigures r;
     const auto categories = record.is_object() ? record.find("categories") : record.end();
@@ -75,6 +89,13 @@ ReportFigures computeReport(const engine::Json& record, const history::PlayerHis
         return latest.at({a.category, a.shown, a.right}) > latest.at({b.category, b.shown, b.right});
     });
     if (r.missed.size() > kMissedShown) r.missed.resize(kMissedShown);
+
+    const std::string month = history::localDay(nowMs).substr(0, 7);  // "YYYY-MM"
+    r.reviewListed = !reviewList.items.empty();
+    for (const review::Item& item : reviewList.items) {
+        countReviewItem(r.review, item, nowMs, month);
+        if (CategoryFigures* f = figuresOf(item.category)) countReviewItem(f->review, item, nowMs, month);
+    }
     return r;
 }
 

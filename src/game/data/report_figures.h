@@ -9,6 +9,9 @@
 // missed most often (a wrong answer or an escape) over the last kWindowDays days, most
 // missed first, each with its count and its right answer. Days are local calendar days;
 // the played time is that of history::playedSpans, split at midnight.
+//
+// From the review list: the items waiting in each box, those due today and those retired
+// in the current local calendar month, for the whole list and per category.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "engine/io/json_store.h"
 #include "game/data/history_store.h"
+#include "game/data/review.h"
 
 namespace game {
 
@@ -23,12 +27,21 @@ inline constexpr int kWindowDays = 30;
 inline constexpr int kChartDays = 14;
 inline constexpr size_t kMissedShown = 10;
 
+struct ReviewFigures {
+    std::array<int64_t, review::kBoxes> boxes{};  // items waiting in box 1..5 (retired ones not)
+    // Due now, which is due today: an item comes due at a local midnight, and one left
+    // from an earlier day stays due.
+    int64_t due = 0;
+    int64_t retiredThisMonth = 0;
+};
+
 struct CategoryFigures {
     std::string id, name;  // name: the record's, the caller may put the shown one
     int won = 0, stars = 0;
     int64_t right = 0, answers = 0;  // in the window
     int64_t playedMs = 0;            // all time
     int64_t lastPlayed = 0;          // time of the latest answer, 0 when none
+    ReviewFigures review;            // of the items of this category
     // Whole percent, rounded down so that 100 % means every answer; -1 without answers.
     int accuracy() const { return answers > 0 ? static_cast<int>(right * 100 / answers) : -1; }
 };
@@ -44,9 +57,12 @@ struct ReportFigures {
     std::array<int64_t, kChartDays> chartMs{};       // played on each
     std::vector<MissedFigure> missed;
     int64_t totalPlayedMs = 0;
+    ReviewFigures review;         // of the whole list
+    bool reviewListed = false;    // the list holds an item, retired or not
 };
 
-ReportFigures computeReport(const engine::Json& record, const history::PlayerHistory& history, int64_t nowMs);
+ReportFigures computeReport(const engine::Json& record, const history::PlayerHistory& history, int64_t nowMs,
+                            const review::List& reviewList = {});
 
 // "1 h 05 min", "12 min", "0 min": a duration as the report shows it (whole minutes),
 // with the language's words for minutes and hours.

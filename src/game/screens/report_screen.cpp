@@ -30,7 +30,13 @@ constexpr float kHeadY = 42, kHeadSize = 10, kRowSize = 12;
 constexpr float kRowsTop = 58, kRowsHeight = 96;
 constexpr float kNameX = 14, kNameW = 112;
 constexpr float kWonX = 150, kStarsX = 190, kAccuracyX = 238, kTimeX = 292;
-constexpr float kChartLeft = 334, kChartBase = 150, kChartTop = 64, kBarW = 7, kBarStep = 9.6f;
+constexpr float kChartLeft = 334, kChartBase = 96, kChartTop = 62, kBarW = 7, kBarStep = 9.6f;
+// The review list under the chart: five boxes with the items waiting in each, then the
+// items due today and those mastered this month. Its lines stand far enough apart that
+// large text keeps them apart, and the last one clear of the missed list's first row.
+constexpr float kReviewLeft = kChartLeft - 2, kReviewW = kBarStep * kChartDays;
+constexpr float kReviewTitleY = 119.5f, kBoxesY = 136, kBoxW = 22, kBoxH = 16, kBoxStep = 27;
+constexpr float kReviewDueY = 153, kReviewMasteredY = 169.5f, kReviewSize = 10;
 constexpr float kMissedTitleY = 168, kMissedTop = 188, kMissedStep = 19, kMissedSize = 12;
 
 std::string accuracyText(const CategoryFigures& f) {
@@ -60,7 +66,9 @@ ReportLabels reportLabels() {
         {&ReportLabels::missed, "report_missed"},     {&ReportLabels::missedCount, "report_missed_count"},
         {&ReportLabels::rightAnswer, "report_right_answer"}, {&ReportLabels::noAnswers, "report_none"},
         {&ReportLabels::generated, "report_generated"},   {&ReportLabels::minutes, "report_min"},
-        {&ReportLabels::hours, "report_h"},
+        {&ReportLabels::hours, "report_h"},           {&ReportLabels::review, "report_review"},
+        {&ReportLabels::reviewBox, "report_review_box"}, {&ReportLabels::reviewDue, "report_review_due"},
+        {&ReportLabels::reviewMastered, "report_review_mastered"}, {&ReportLabels::reviewNone, "report_review_none"},
     };
     for (const auto& [field, key] : texts) l.*field = lang->getString(key);
     return l;
@@ -73,7 +81,7 @@ void ReportScreen::create() {
                     " damaged lines skipped, the others kept");
     // The answers of the level in play that are not saved yet count too.
     for (const auto& a : history::pendingAnswers()) history_.answers.push_back(a);
-    figures_ = computeReport(gameData, history_, calendarMs());
+    figures_ = computeReport(gameData, history_, calendarMs(), review::readReview(platform().files, playerFolder()));
     if (const auto* categories = gameData.is_object() && gameData.contains("categories") ? &gameData["categories"] : nullptr)
         for (auto& f : figures_.categories)
             for (const auto& c : *categories)
@@ -155,7 +163,12 @@ void ReportScreen::build() {
     addText(chart, "chart_to", last.substr(8) + "." + last.substr(5, 2), 8, kInk,
             kChartLeft + kBarStep * (kChartDays - 1), kChartBase + 8);
 
-    addText(v, "missed_title", lang->getString("report_missed"), kHeadSize + 1, kInk, mid, kMissedTitleY);
+    buildReview();
+
+    // Kept clear of the review's column on the right, its plate too.
+    auto& missedTitle = addText(v, "missed_title", lang->getString("report_missed"), kHeadSize + 1, kInk, mid,
+                                kMissedTitleY);
+    fitWidthInPlace(missedTitle, 2 * (kReviewLeft - 10 - mid));
     if (figures_.missed.empty())
         addText(v, "missed_none", lang->getString("report_none"), kMissedSize, kInk, mid, kMissedTop + 20);
     for (size_t i = 0; i < figures_.missed.size(); ++i) {
@@ -182,6 +195,46 @@ void ReportScreen::build() {
         leaving_ = true;
         fadeOutThenGo(view(), 200, "stat", 20);
     });
+}
+
+void ReportScreen::buildReview() {
+    auto& group = view().create<engine::Group>();
+    group.name = "review";
+    const float centre = kReviewLeft + kReviewW / 2;
+    auto& title = addText(group, "review_title", lang->getString("report_review") + " 1–5", kHeadSize, kInk, centre,
+                          kReviewTitleY);
+    fitWidthInPlace(title, kReviewW);
+    if (!figures_.reviewListed) {
+        auto& none = addText(group, "review_none", lang->getString("report_review_none"), kReviewSize, kInk, centre,
+                             (kBoxesY + kReviewMasteredY) / 2);
+        none.setWrapWidth(kReviewW);
+        none.setAlign(engine::TextAlign::Center);
+        return;
+    }
+    const float firstBox = centre - kBoxStep * (review::kBoxes - 1) / 2;
+    for (int b = 0; b < review::kBoxes; ++b) {
+        const std::string name = "review_box" + std::to_string(b + 1);
+        const float x = firstBox + kBoxStep * static_cast<float>(b);
+        auto& box = group.create<engine::Rect>(kBoxW, kBoxH, engine::Color{0.18f, 0.44f, 0.82f, 0.16f});
+        box.name = name + "_frame";
+        box.cornerRadius = 3;
+        box.x = x, box.y = kBoxesY;
+        auto& count = addText(group, name, std::to_string(figures_.review.boxes[static_cast<size_t>(b)]), kReviewSize,
+                              kInk, x, kBoxesY);
+        fitWidthInPlace(count, kBoxW - 2);
+    }
+    const auto line = [&](const std::string& name, const std::string& label, int64_t n, float y) {
+        auto& value = addText(group, name, std::to_string(n), kReviewSize, kInk, 0, y);
+        value.anchorX = 1;
+        value.x = kReviewLeft + kReviewW;
+        auto& text = addText(group, name + "_label", label, kReviewSize, kInk, 0, y);
+        text.anchorX = 0;
+        text.x = kReviewLeft;
+        fitWidthInPlace(text, kReviewW - value.width() - 6);
+    };
+    line("review_due", lang->getString("report_review_due"), figures_.review.due, kReviewDueY);
+    line("review_mastered", lang->getString("report_review_mastered"), figures_.review.retiredThisMonth,
+         kReviewMasteredY);
 }
 
 void ReportScreen::exportFiles() {
@@ -239,6 +292,10 @@ void ReportScreen::dumpState(nlohmann::json& out) const {
     for (const auto& m : figures_.missed)
         missed.push_back({{"category", m.category}, {"shown", m.shown}, {"count", m.count}, {"right", m.right}});
     out["missed"] = std::move(missed);
+    out["review"] = {{"listed", figures_.reviewListed},
+                     {"boxes", figures_.review.boxes},
+                     {"dueToday", figures_.review.due},
+                     {"masteredThisMonth", figures_.review.retiredThisMonth}};
     out["damagedLines"] = history_.damagedLines;
     out["exported"] = exported_;
 }

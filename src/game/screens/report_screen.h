@@ -3,8 +3,10 @@
 // screen: per category the levels won, the stars, the answers right of all answers in
 // the last 30 days and the time played; a bar chart of the minutes played on each of the
 // last 14 days; the ten equations missed most often in the last 30 days with their
-// counts and right answers. The figures are read afresh from the history's files on
-// every showing (report_figures.h computes them; this screen only draws them). `export`
+// counts and right answers; the review list's items per box, due today and mastered
+// (retired) this month, or a calm line while there is none. The figures are read afresh
+// from the history's and the review list's files on every showing (report_figures.h
+// computes them; this screen only draws them). `export`
 // writes the page and the answer history as files into the documents folder (and offers
 // both as downloads, in the web page); `back` returns to the statistics.
 #include <string>
@@ -29,6 +31,7 @@ public:
 
 private:
     void build();
+    void buildReview();
     void exportFiles();
 
     ReportFigures figures_;

@@ -1,17 +1,19 @@
 // The answer history: its lines read back whole around damaged ones, the fold into day
-// totals, the report's figures from a history of known answers, the export's CSV, and a
-// process killed while it appends.
+// totals, the report's figures from a history of known answers and from a review list,
+// the export's CSV, and a process killed while it appends.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/random.h"
 #include "data_test_support.h"
@@ -21,6 +23,7 @@
 #include "game/data/players_index.h"
 #include "game/data/report_export.h"
 #include "game/data/report_figures.h"
+#include "game/data/review.h"
 
 namespace game {
 namespace {
@@ -30,6 +33,7 @@ using engine::Json;
 using history::Answer;
 using history::Outcome;
 using testing::GameDataTest;
+using testing::ConsoleCapture;
 using testing::InUtc;
 using testing::TempDir;
 
@@ -210,6 +214,73 @@ TEST_F(ReportFiguresTest, TheTopMissedAreTenAndAnEmptyHistoryHasNoAccuracy) {
     EXPECT_EQ(r.missed.front().shown, "e13");
     EXPECT_EQ(r.missed.back().shown, "e3") << "between equals, the one missed last first";
     EXPECT_EQ(computeReport(twoCategories(), {}, kDay0).categories[1].accuracy(), -1);
+}
+
+// A review item as review.json holds it.
+std::string reviewItem(const std::string& shown, const std::string& category, int box, int64_t due,
+                       int64_t retired = 0) {
+    Json j = {{"shown", shown}, {"category", category}, {"level", 1}, {"right", "5"},
+              {"box", box},     {"due", due},           {"last", 0}};
+    if (retired > 0) j["retired"] = retired;
+    return j.dump();
+}
+
+TEST_F(ReportFiguresTest, TheReviewListsStateCountsBoxesDueTodayAndRetiredThisMonth) {
+    const int64_t jan20 = kDay0 + 19 * kDay, now = jan20 + 12 * kHour;  // noon on 2026-01-20
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;  // review.json, none when nullopt
+        std::array<int64_t, 5> boxes;
+        int64_t due, retired;
+        bool listed;
+        size_t consoleLines;
+    };
+    const Case cases[] = {
+        {"items in several boxes, due or not, retired this month or before",
+         "{\"items\": [" + reviewItem("a1", "add", 1, jan20) + "," +      // due from this midnight
+             reviewItem("a2", "add", 1, jan20 + kDay) + "," +                // due tomorrow
+             reviewItem("a3", "add", 3, kDay0 + 9 * kDay) + "," +            // due since the 10th
+             reviewItem("s1", "sub", 5, kDay0 + 31 * kDay) + "," +           // due next month
+             reviewItem("s2", "sub", 5, 0, kDay0) + "," +                    // retired at the month's first ms
+             reviewItem("a4", "add", 5, 0, kDay0 - 1) + "," +                // retired on the last ms of December
+             reviewItem("m1", "mul", 2, jan20 + 2 * kDay) + "]}",            // of a category not in the record
+         {2, 1, 1, 0, 1}, 2, 1, true, 0},
+        {"no list: nothing to review yet", std::nullopt, {}, 0, 0, false, 0},
+        {"only items retired long ago", "{\"items\": [" + reviewItem("a1", "add", 5, 0, kDay0 - 40 * kDay) + "]}",
+         {}, 0, 0, true, 0},
+        {"a damaged file: its whole entries counted",
+         "{\"items\": [7, {\"shown\": \"x\"}, " + reviewItem("a1", "add", 2, jan20 - kDay) + "]}", {0, 1, 0, 0, 0},
+         1, 0, true, 1},
+        {"an unreadable file counts as no list", std::string("{\"items\": [") + reviewItem("a1", "add", 2, 0), {}, 0, 0,
+         false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const engine::Files files("", dir.path());
+        if (c.file) std::ofstream(dir / review::kReviewFile) << *c.file;
+        ConsoleCapture console;
+        const review::List list = review::readReview(files, "");
+        const ReportFigures r = computeReport(twoCategories(), {}, now, list);
+        EXPECT_EQ(r.review.boxes, c.boxes);
+        EXPECT_EQ(r.review.due, c.due);
+        EXPECT_EQ(r.review.retiredThisMonth, c.retired);
+        EXPECT_EQ(r.reviewListed, c.listed);
+        EXPECT_EQ(console.lines().size(), c.consoleLines);
+    }
+
+    // Per category, of the first case's list: the multiplication item is in the total only.
+    TempDir dir;
+    std::ofstream(dir / review::kReviewFile) << *cases[0].file;
+    const ReportFigures r = computeReport(twoCategories(), {}, now, review::readReview(engine::Files("", dir.path()), ""));
+    const ReviewFigures& add = r.categories[0].review;
+    const ReviewFigures& sub = r.categories[1].review;
+    EXPECT_EQ(add.boxes, (std::array<int64_t, 5>{2, 0, 1, 0, 0}));
+    EXPECT_EQ(add.due, 2);
+    EXPECT_EQ(add.retiredThisMonth, 0);
+    EXPECT_EQ(sub.boxes, (std::array<int64_t, 5>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(sub.due, 0);
+    EXPECT_EQ(sub.retiredThisMonth, 1);
 }
 
 TEST(ReportExport, CsvQuotesWhatNeedsIt) {

@@ -129,6 +129,12 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"report_export", "Export"},
         {"report_min", "min"},
         {"report_h", "h"},
+        // review in the report
+        {"report_review", "Review boxes"},
+        {"report_review_box", "Box"},
+        {"report_review_due", "Due today"},
+        {"report_review_mastered", "Mastered this month"},
+        {"report_review_none", "Nothing to review yet"},
         {"players", "Players"},
         {"players_add", "Add"},
         {"players_new", "New player"},
