@@ -22,12 +22,15 @@ def shown(d, name):
 
 
 def round_slot(d, bubble):
-    """The slot that answers bubble 1, 2 or 3 of the round's wave."""
-    return next(int(k) for k, v in screen(d)["slotItems"].items() if v == bubble)
+    """The slot that shows the right answer of bubble 1, 2 or 3 of the round's wave (two
+    bubbles of a wave may share it)."""
+    right = screen(d)["review"]["wave"][bubble - 1]["right"]
+    return next(k for k in range(1, len(screen(d)["slotItems"]) + 1) if obj(d, f"slot{k}_label")["text"] == right)
 
 
 def wrong_round_slot(d, bubble):
-    return next(int(k) for k, v in screen(d)["slotItems"].items() if v != bubble)
+    right = round_slot(d, bubble)
+    return next(k for k in range(1, len(screen(d)["slotItems"]) + 1) if k != right)
 
 
 def practise(live):

@@ -80,6 +80,8 @@ void ReviewSummary::show(Content content, int64_t fadeMs) {
     setText(title_, lang->getString("review_title"));
     setText(learned_, countText("review_learned", content.learned));
     setText(again_, content.again > 0 ? countText("review_again", content.again) : std::string());
+    // Without a line of items to practise again, the next review's day moves up into its gap.
+    if (auto* t = next_.get()) t->y = content.again > 0 ? kNextY : (kAgainY + kNextY) / 2;
     setText(next_, content.nextInDays < 0    ? lang->getString("review_next_none")
                    : content.nextInDays == 0 ? lang->getString("review_next_today")
                    : content.nextInDays == 1 ? lang->getString("review_next_tomorrow")
