@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data_test_support.h"
+#include "game/data/game_data.h"
 #include "game/data/review.h"
 
 namespace game::review {
@@ -186,6 +187,30 @@ TEST_F(Review, TheNextDueDayCountsLocalDays) {
     EXPECT_EQ(daysUntil(kDay0 + 9 * kDay + kHour, kDay0 + 23 * kHour), 9);
     list.items[0].retired = list.items[1].retired = 1;
     EXPECT_EQ(nextDue(list, kDay0), 0) << "nothing left in a box";
+}
+
+// The store applies what waits in the order it came: a miss and then a round's answer to
+// the same item in one save leave it in box 2; an answer to an item the list no longer
+// holds changes nothing; nothing waits while saving is suspended (the demo).
+TEST_F(Review, TheStoreSavesMissesAndRoundAnswersInTheirOrder) {
+    testing::TempDir docs;
+    engine::Files files(testing::kDataFixtures, docs.path());
+    resetReviewStore();
+    noteMiss(seed("x + 7 = 12"), kDay0 + kHour);
+    noteReviewAnswer("add", "x + 7 = 12", true, kDay0 + kDay);
+    noteReviewAnswer("add", "x + 1 = 2", true, kDay0 + kDay);
+    EXPECT_EQ(pendingMisses(), 1u);
+    EXPECT_EQ(pendingAnswers(), 2u);
+    ASSERT_TRUE(flushReview(files, ""));
+    EXPECT_EQ(pendingAnswers(), 0u);
+    const List back = readReview(files, "");
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_EQ(back.items[0].box, 2);
+    EXPECT_EQ(back.items[0].due, kDay0 + 3 * kDay);
+    game::suspendSaving(true);
+    noteReviewAnswer("add", "x + 7 = 12", false, kDay0 + 2 * kDay);
+    game::suspendSaving(false);
+    EXPECT_EQ(pendingAnswers(), 0u);
 }
 
 }  // namespace
