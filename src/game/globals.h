@@ -94,6 +94,10 @@ inline std::optional<int> Area_No;         // page shown by the page-swipe view
 // true when level n is open; empty until the chooser is first made.
 inline std::vector<bool> levelTable;
 inline std::optional<int> highlighted_no;  // item number on the selected bubble
+// Set by the category chooser's practice bubble (and the review summary's `again`): the
+// next `game` plays a review round of the player's due missed equations instead of
+// level_no. The play screen takes it, and clears it, as it is made.
+inline bool review_round = false;
 
 // --- Sound (the hand-over and the home screen) ---
 inline std::vector<engine::Sound> bubblePopSound;  // the four pop sounds

@@ -5,28 +5,14 @@ damaged list is kept aside and the record stands; a kill during the save leaves 
 readable list; a removed player's list goes aside with their record."""
 import json
 import os
-import signal
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from live import Live, answer_wrong, correct_slot, screen  # noqa: E402
+from review_list import DAY, DAY0, killed_after, read_review, review_file  # noqa: E402
 from scenario import Game, check, main, obj, objects  # noqa: E402
 
-os.environ["TZ"] = "UTC"  # the game's days are local ones: the checks count in UTC
-DAY0 = 1767225600000       # the headless calendar's start, 2026-01-01 00:00:00 UTC
-DAY = 24 * 3600 * 1000
 CATEGORY = ["wait 2700", "tap start", "wait 1100"]
-
-
-def review_file(game, folder=""):
-    return os.path.join(game.docs, folder, "review.json")
-
-
-def read_review(game, folder=""):
-    with open(review_file(game, folder), encoding="utf-8") as f:
-        return json.load(f)["items"]
 
 
 def miss_in(live, category, level):
@@ -56,7 +42,7 @@ def test_misses_go_to_box_one_and_come_due_the_next_day(exe):
           f"the two missed equations, with their categories and levels: {items}")
     check(all(i["box"] == 1 and i["due"] == DAY0 + DAY and i["right"] for i in items),
           f"box 1, due at the next local midnight: {items}")
-    # Nothing on the chooser shows them yet: the review round that would take them is to come.
+    # Nothing is due on the day of the misses: the chooser has no practice bubble.
     run = game.run([*CATEGORY, "dump today", "quit"])
     check(not objects(run.dumps["today"], "practice"), "no practice bubble on the chooser")
 
@@ -97,18 +83,12 @@ def test_a_kill_during_the_save_leaves_a_readable_list(exe):
     game = Game(exe)
     play_misses(game)
     before = read_review(game)
+    lines = ["wait 2700"]
+    for _ in range(20):
+        lines += ["level mul 1", "wait 4600", "tap bubble1", *[f"tap slot{k}" for k in (1, 2, 3, 4)],
+                  "suspend", "wait 10", "resume", "tap pause", "wait 500"]
     for delay in (0.05, 0.1, 0.2, 0.4):
-        p = subprocess.Popen([exe, "--headless", "--documents", game.docs, "--script", "-", "--lang", "en-US"],
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
-        lines = ["wait 2700"]
-        for _ in range(20):
-            lines += ["level mul 1", "wait 4600", "tap bubble1", *[f"tap slot{k}" for k in (1, 2, 3, 4)],
-                      "suspend", "wait 10", "resume", "tap pause", "wait 500"]
-        p.stdin.write("\n".join(lines) + "\n")
-        p.stdin.flush()
-        time.sleep(delay)
-        p.send_signal(signal.SIGKILL)
-        p.wait()
+        killed_after(exe, game.docs, lines, delay)
         items = read_review(game)
         check(all(i in items for i in before), f"the list before the kill is whole: {items}")
 

@@ -33,7 +33,20 @@ void keepWithinCap(List& list) {
     }
 }
 
-std::vector<std::pair<Item, int64_t>> pending;
+// What waits for the next flush, in the order it happened.
+enum class Event { Miss, Right, Wrong };
+struct Pending {
+    Item item;
+    int64_t now;
+    Event event;
+};
+std::vector<Pending> pending;
+
+size_t pendingOf(bool misses) {
+    return static_cast<size_t>(std::count_if(pending.begin(), pending.end(), [misses](const Pending& p) {
+        return (p.event == Event::Miss) == misses;
+    }));
+}
 
 }  // namespace
 
@@ -72,6 +85,53 @@ bool isDue(const Item& item, int64_t now) { return item.retired == 0 && now >= i
 
 size_t dueCount(const List& list, int64_t now) {
     return static_cast<size_t>(std::count_if(list.items.begin(), list.items.end(), [now](const Item& i) { return isDue(i, now); }));
+}
+
+int64_t nextDue(const List& list, int64_t now) {
+    int64_t next = 0;
+    for (const Item& i : list.items)
+        if (i.retired == 0 && (next == 0 || i.due < next)) next = i.due;
+    return next == 0 ? 0 : std::max(next, now);
+}
+
+int daysUntil(int64_t time, int64_t now) {
+    int days = 0;
+    for (int64_t day = history::startOfLocalDay(now); day < history::startOfLocalDay(time) && days < 100000; ++days)
+        day = history::shiftLocalDays(day, 1);
+    return days;
+}
+
+std::vector<Item> roundItems(const List& list, int64_t now, size_t most) {
+    std::vector<Item> due;
+    for (const Item& i : list.items)
+        if (isDue(i, now)) due.push_back(i);
+    std::stable_sort(due.begin(), due.end(), [](const Item& a, const Item& b) {
+        return a.due != b.due ? a.due < b.due : a.box < b.box;
+    });
+    if (due.size() > most) due.resize(most);
+    return mixed(std::move(due));
+}
+
+std::vector<Item> mixed(std::vector<Item> items, std::string_view previous) {
+    std::vector<Item> out;
+    out.reserve(items.size());
+    std::string last(previous);
+    while (!items.empty()) {
+        const auto left = [&items](const std::string& category) {
+            return std::count_if(items.begin(), items.end(), [&](const Item& i) { return i.category == category; });
+        };
+        auto pick = items.end();
+        long most = 0;
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->category == last) continue;
+            if (const long n = left(it->category); n > most) most = n, pick = it;
+        }
+        if (pick == items.end()) pick = items.begin();  // only the previous item's category is left
+        last = pick->category;
+        out.push_back(std::move(*pick));
+        items.erase(pick);
+    }
+    return out;
 }
 
 std::string encode(const List& list) {
@@ -135,10 +195,19 @@ Parsed parse(std::string_view text) {
 
 void noteMiss(Item seed, int64_t now) {
     if (savingIsSuspended()) return;
-    pending.emplace_back(std::move(seed), now);
+    pending.push_back({std::move(seed), now, Event::Miss});
 }
 
-size_t pendingMisses() { return pending.size(); }
+size_t pendingMisses() { return pendingOf(true); }
+
+void noteReviewAnswer(std::string category, std::string shown, bool right, int64_t now) {
+    if (savingIsSuspended()) return;
+    Item item;
+    item.category = std::move(category), item.shown = std::move(shown);
+    pending.push_back({std::move(item), now, right ? Event::Right : Event::Wrong});
+}
+
+size_t pendingAnswers() { return pendingOf(false); }
 
 void resetReviewStore() { pending.clear(); }
 
@@ -159,7 +228,10 @@ bool flushReview(engine::Files& files, const std::string& folder) {
                         "); kept as " + aside);
         }
     }
-    for (const auto& [seed, now] : pending) noteMiss(parsed.list, seed, now);
+    for (const Pending& p : pending) {
+        if (p.event == Event::Miss) noteMiss(parsed.list, p.item, p.now);
+        else noteReview(parsed.list, p.item.category, p.item.shown, p.event == Event::Right, p.now);
+    }
     if (!engine::replaceFileAtomically(path, encode(parsed.list))) return false;
     pending.clear();
     return true;

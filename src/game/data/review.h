@@ -57,6 +57,24 @@ bool noteReview(List& list, std::string_view category, std::string_view shown, b
 bool isDue(const Item& item, int64_t now);
 size_t dueCount(const List& list, int64_t now);
 
+// The first ms at which an item of the list is due (`now` when one is due already), 0 when
+// no item is left in a box.
+int64_t nextDue(const List& list, int64_t now);
+// Local days from `now`'s day to `time`'s day (0: the same day, 1: the next, ...).
+int daysUntil(int64_t time, int64_t now);
+
+// --- The review round ---
+
+inline constexpr size_t kRoundItems = 12;
+// The items of a round at `now`: at most `most` of the items due, those due longest
+// first, in mixed order (below).
+std::vector<Item> roundItems(const List& list, int64_t now, size_t most = kRoundItems);
+// `items` mixed across categories: never two of one category in a row while another
+// category is still left. Each next item is the first (in the given order) of the
+// category with the most items left, other than the previous item's; `previous` is the
+// category of the item before the first one.
+std::vector<Item> mixed(std::vector<Item> items, std::string_view previous = {});
+
 std::string encode(const List& list);
 struct Parsed {
     List list;
@@ -71,9 +89,14 @@ Parsed parse(std::string_view text);
 // saving is suspended (the demo).
 void noteMiss(Item seed, int64_t now);
 size_t pendingMisses();
-// Adds the pending misses to `folder` + review.json (the current player's by default),
-// crash-safe. With nothing pending nothing is read or written. False, with one console
-// line, when the list could not be written; the misses then stay pending.
+// An answer in a review round to the item of `category` and `shown`, for the current
+// player's list with the next flush (in order with the misses).
+void noteReviewAnswer(std::string category, std::string shown, bool right, int64_t now);
+size_t pendingAnswers();
+// Adds the pending misses and review answers to `folder` + review.json (the current
+// player's by default), crash-safe. With nothing pending nothing is read or written.
+// False, with one console line, when the list could not be written; they then stay
+// pending. An answer to an item no longer listed changes nothing.
 bool flushReview(engine::Files& files);
 bool flushReview(engine::Files& files, const std::string& folder);
 // The list in `folder`, empty when there is none. A damaged file gives what of it is

@@ -125,6 +125,17 @@ Texts english() {
             {"animal_10", "Pig"},
             {"animal_11", "Mouse"},
             {"animal_12", "Penguin"},
+            // review round
+            {"review_practice", "Practice"},
+            {"review_left", "%d to go"},
+            {"review_title", "Practice done!"},
+            {"review_learned", "%d learned"},
+            {"review_again", "%d to practise again"},
+            {"review_next_today", "Next practice: today"},
+            {"review_next_tomorrow", "Next practice: tomorrow"},
+            {"review_next_days", "Next practice in %d days"},
+            {"review_next_none", "Nothing left to practise!"},
+            {"review_again_button", "Again"},
         },
         "Level ");
 }
@@ -241,6 +252,17 @@ Texts spanish() {
             {"animal_10", "Cerdo"},
             {"animal_11", "Ratón"},
             {"animal_12", "Pingüino"},
+            // review round
+            {"review_practice", "Practicar"},
+            {"review_left", "Faltan %d"},
+            {"review_title", "¡Práctica terminada!"},
+            {"review_learned", "%d aprendidas"},
+            {"review_again", "%d para practicar otra vez"},
+            {"review_next_today", "Próxima práctica: hoy"},
+            {"review_next_tomorrow", "Próxima práctica: mañana"},
+            {"review_next_days", "Próxima práctica en %d días"},
+            {"review_next_none", "¡Ya no queda nada que practicar!"},
+            {"review_again_button", "Otra vez"},
         },
         "Nivel ");
 }
@@ -356,6 +378,17 @@ Texts portuguese() {
             {"animal_10", "Porco"},
             {"animal_11", "Rato"},
             {"animal_12", "Pinguim"},
+            // review round
+            {"review_practice", "Praticar"},
+            {"review_left", "Faltam %d"},
+            {"review_title", "Prática concluída!"},
+            {"review_learned", "%d aprendidas"},
+            {"review_again", "%d para praticar de novo"},
+            {"review_next_today", "Próxima prática: hoje"},
+            {"review_next_tomorrow", "Próxima prática: amanhã"},
+            {"review_next_days", "Próxima prática em %d dias"},
+            {"review_next_none", "Não falta nada para praticar!"},
+            {"review_again_button", "De novo"},
         },
         "Nível ");
 }
@@ -472,6 +505,17 @@ Texts russian() {
             {"animal_10", "Свинка"},
             {"animal_11", "Мышка"},
             {"animal_12", "Пингвин"},
+            // review round
+            {"review_practice", "Повторить"},
+            {"review_left", "Осталось: %d"},
+            {"review_title", "Повторение окончено!"},
+            {"review_learned", "Выучено: %d"},
+            {"review_again", "Повторить ещё раз: %d"},
+            {"review_next_today", "Следующее повторение: сегодня"},
+            {"review_next_tomorrow", "Следующее повторение: завтра"},
+            {"review_next_days", "Дней до следующего повторения: %d"},
+            {"review_next_none", "Всё выучено!"},
+            {"review_again_button", "Ещё раз"},
         },
         // The whole word does not fit a level bubble; "Ур." is its usual short form.
         "Ур. ");
@@ -586,6 +630,17 @@ Texts korean() {
             {"animal_10", "돼지"},
             {"animal_11", "생쥐"},
             {"animal_12", "펭귄"},
+            // review round
+            {"review_practice", "연습"},
+            {"review_left", "%d개 남음"},
+            {"review_title", "연습 끝!"},
+            {"review_learned", "%d개 배웠어요"},
+            {"review_again", "%d개 다시 연습해요"},
+            {"review_next_today", "다음 연습: 오늘"},
+            {"review_next_tomorrow", "다음 연습: 내일"},
+            {"review_next_days", "다음 연습: %d일 뒤"},
+            {"review_next_none", "연습할 게 없어요!"},
+            {"review_again_button", "다시"},
         },
         "레벨 ");
 }
@@ -699,6 +754,17 @@ Texts simplifiedChinese() {
             {"animal_10", "猪"},
             {"animal_11", "老鼠"},
             {"animal_12", "企鹅"},
+            // review round
+            {"review_practice", "练习"},
+            {"review_left", "还剩 %d 个"},
+            {"review_title", "练习完成！"},
+            {"review_learned", "学会了 %d 个"},
+            {"review_again", "还要再练 %d 个"},
+            {"review_next_today", "下次练习：今天"},
+            {"review_next_tomorrow", "下次练习：明天"},
+            {"review_next_days", "下次练习：%d 天后"},
+            {"review_next_none", "没有要练习的了！"},
+            {"review_again_button", "再来"},
         },
         "第", "关");
 }
@@ -812,6 +878,17 @@ Texts traditionalChinese() {
             {"animal_10", "豬"},
             {"animal_11", "老鼠"},
             {"animal_12", "企鵝"},
+            // review round
+            {"review_practice", "練習"},
+            {"review_left", "還剩 %d 個"},
+            {"review_title", "練習完成！"},
+            {"review_learned", "學會了 %d 個"},
+            {"review_again", "還要再練 %d 個"},
+            {"review_next_today", "下次練習：今天"},
+            {"review_next_tomorrow", "下次練習：明天"},
+            {"review_next_days", "下次練習：%d 天後"},
+            {"review_next_none", "沒有要練習的了！"},
+            {"review_again_button", "再來"},
         },
         "第", "關");
 }
@@ -927,6 +1004,17 @@ Texts german() {
             {"help_keys",
              "Tasten: Pfeile und Enter in den Menüs. Im Spiel wählt Tab eine Blase; tippe die Lösung und "
              "drücke Enter. P macht Pause."},
+            // review round
+            {"review_practice", "Üben"},
+            {"review_left", "Noch %d"},
+            {"review_title", "Fertig geübt!"},
+            {"review_learned", "%d gelernt"},
+            {"review_again", "%d noch einmal üben"},
+            {"review_next_today", "Nächstes Üben: heute"},
+            {"review_next_tomorrow", "Nächstes Üben: morgen"},
+            {"review_next_days", "Nächstes Üben in %d Tagen"},
+            {"review_next_none", "Alles gelernt!"},
+            {"review_again_button", "Nochmal"},
         },
         "Level ");
 }
@@ -1045,6 +1133,17 @@ Texts french() {
             {"help_keys",
              "Touches\u00a0: flèches et Entrée dans les menus. En jeu, Tab choisit une bulle\u00a0; tape la "
              "réponse et appuie sur Entrée. P met en pause."},
+            // review round
+            {"review_practice", "S'entraîner"},
+            {"review_left", "Encore %d"},
+            {"review_title", "Entraînement fini\u00a0!"},
+            {"review_learned", "%d apprises"},
+            {"review_again", "%d à revoir"},
+            {"review_next_today", "Prochain entraînement\u00a0: aujourd'hui"},
+            {"review_next_tomorrow", "Prochain entraînement\u00a0: demain"},
+            {"review_next_days", "Prochain entraînement dans %d jours"},
+            {"review_next_none", "Tout est appris\u00a0!"},
+            {"review_again_button", "Encore"},
         },
         "Niveau ");
 }
@@ -1160,6 +1259,17 @@ Texts italian() {
             {"help_keys",
              "Tasti: frecce e Invio nei menu. In gioco, Tab sceglie una bolla; scrivi la risposta e premi "
              "Invio. P mette in pausa."},
+            // review round
+            {"review_practice", "Ripassa"},
+            {"review_left", "Ne mancano %d"},
+            {"review_title", "Ripasso finito!"},
+            {"review_learned", "%d imparate"},
+            {"review_again", "%d da ripassare"},
+            {"review_next_today", "Prossimo ripasso: oggi"},
+            {"review_next_tomorrow", "Prossimo ripasso: domani"},
+            {"review_next_days", "Prossimo ripasso tra %d giorni"},
+            {"review_next_none", "Non resta niente da ripassare!"},
+            {"review_again_button", "Ancora"},
         },
         "Livello ");
 }
@@ -1275,6 +1385,17 @@ Texts dutch() {
             {"help_keys",
              "Toetsen: pijltjes en Enter in de menu's. In het spel kiest Tab een bel; typ het antwoord en druk "
              "op Enter. P pauzeert."},
+            // review round
+            {"review_practice", "Oefenen"},
+            {"review_left", "Nog %d"},
+            {"review_title", "Klaar met oefenen!"},
+            {"review_learned", "%d geleerd"},
+            {"review_again", "%d nog eens oefenen"},
+            {"review_next_today", "Weer oefenen: vandaag"},
+            {"review_next_tomorrow", "Weer oefenen: morgen"},
+            {"review_next_days", "Weer oefenen over %d dagen"},
+            {"review_next_none", "Alles geleerd!"},
+            {"review_again_button", "Nog eens"},
         },
         "Level ");
 }
@@ -1390,6 +1511,17 @@ Texts polish() {
             {"help_keys",
              "Klawisze: strzałki i Enter w menu. W grze Tab wybiera bańkę; wpisz odpowiedź i naciśnij Enter. "
              "P to pauza."},
+            // review round
+            {"review_practice", "Ćwicz"},
+            {"review_left", "Zostało: %d"},
+            {"review_title", "Koniec ćwiczeń!"},
+            {"review_learned", "Nauczone: %d"},
+            {"review_again", "Do powtórki: %d"},
+            {"review_next_today", "Następne ćwiczenia: dziś"},
+            {"review_next_tomorrow", "Następne ćwiczenia: jutro"},
+            {"review_next_days", "Dni do następnych ćwiczeń: %d"},
+            {"review_next_none", "Wszystko nauczone!"},
+            {"review_again_button", "Jeszcze raz"},
         },
         "Poziom ");
 }
@@ -1505,6 +1637,17 @@ Texts turkish() {
             {"help_keys",
              "Tuşlar: menülerde oklar ve Enter. Oyunda Tab bir balon seçer; cevabı yaz ve Enter'a bas. "
              "P oyunu durdurur."},
+            // review round
+            {"review_practice", "Alıştırma"},
+            {"review_left", "%d kaldı"},
+            {"review_title", "Alıştırma bitti!"},
+            {"review_learned", "%d öğrenildi"},
+            {"review_again", "%d tekrar çalışılacak"},
+            {"review_next_today", "Sonraki alıştırma: bugün"},
+            {"review_next_tomorrow", "Sonraki alıştırma: yarın"},
+            {"review_next_days", "Sonraki alıştırma %d gün sonra"},
+            {"review_next_none", "Çalışacak bir şey kalmadı!"},
+            {"review_again_button", "Tekrar"},
         },
         "Seviye ");
 }
@@ -1621,6 +1764,17 @@ Texts ukrainian() {
             {"help_keys",
              "Клавіші: у меню — стрілки та Enter. У грі Tab вибирає бульбашку; набери відповідь і натисни "
              "Enter. P — пауза."},
+            // review round
+            {"review_practice", "Повторити"},
+            {"review_left", "Залишилось: %d"},
+            {"review_title", "Повторення завершено!"},
+            {"review_learned", "Вивчено: %d"},
+            {"review_again", "Повторити ще раз: %d"},
+            {"review_next_today", "Наступне повторення: сьогодні"},
+            {"review_next_tomorrow", "Наступне повторення: завтра"},
+            {"review_next_days", "Днів до наступного повторення: %d"},
+            {"review_next_none", "Усе вивчено!"},
+            {"review_again_button", "Ще раз"},
         },
         // As in Russian, the whole word does not fit a level bubble; "Рів." is its short form.
         "Рів. ");
@@ -1741,6 +1895,17 @@ Texts japanese() {
             {"help_keys",
              "キー： メニューでは やじるしと Enter。ゲームでは Tabで シャボン玉を えらび 答えを うちこんで "
              "Enter。Pで いちじていし。"},
+            // review round
+            {"review_practice", "れんしゅう"},
+            {"review_left", "のこり %d"},
+            {"review_title", "れんしゅう おわり！"},
+            {"review_learned", "おぼえた： %d"},
+            {"review_again", "もう一ど： %d"},
+            {"review_next_today", "つぎの れんしゅう： きょう"},
+            {"review_next_tomorrow", "つぎの れんしゅう： あした"},
+            {"review_next_days", "つぎの れんしゅう： %d日ご"},
+            {"review_next_none", "れんしゅうする ものは もう ないよ！"},
+            {"review_again_button", "もう一ど"},
         },
         "レベル");
 }

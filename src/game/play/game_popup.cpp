@@ -56,12 +56,43 @@ engine::PushButton& GamePopup::makeButton(engine::Group& g, const char* name, en
     return b;
 }
 
-void GamePopup::build(engine::Group& parent) {
-    auto& gfx = platform().runtime.graphics();
+engine::Group& addPopupGroup(engine::Group& parent, const std::string& name) {
     auto& g = parent.create<engine::Group>();
-    g.name = "popup";
+    g.name = name;
     g.alpha = 0;
     g.isVisible = false;
+    return g;
+}
+
+void fadeInPopup(engine::Group& g, int64_t ms) {
+    auto& tweens = platform().runtime.tweens();
+    tweens.cancelAll(g);
+    g.toFront();
+    g.isVisible = true;
+    g.alpha = 0;
+    engine::TweenParams in;
+    in.alpha = 1;
+    in.time = motionMs(ms);  // shorter with calm motion
+    tweens.to(g, std::move(in));
+}
+
+void fadeOutPopup(const engine::Handle<engine::Group>& group, int64_t ms) {
+    auto* g = group.get();
+    if (!g) return;
+    auto& tweens = platform().runtime.tweens();
+    tweens.cancelAll(*g);
+    engine::TweenParams out;
+    out.alpha = 0;
+    out.time = motionMs(ms);
+    out.onComplete = [group] {
+        if (auto* p = group.get(); p && p->alpha == 0) p->isVisible = false;
+    };
+    tweens.to(*g, std::move(out));
+}
+
+void GamePopup::build(engine::Group& parent) {
+    auto& gfx = platform().runtime.graphics();
+    auto& g = addPopupGroup(parent, "popup");
     group_ = g;
     const float cx = static_cast<float>(_W / 2);
 
@@ -140,8 +171,7 @@ void GamePopup::build(engine::Group& parent) {
 void GamePopup::show(PopupContent content, int64_t fadeMs) {
     auto* g = group_.get();
     if (!g) return;
-    auto& tweens = platform().runtime.tweens();
-    tweens.cancelAll(*g);
+    platform().runtime.tweens().cancelAll(*g);
     if (auto* t = title_.get()) t->setText(content.title);
     if (auto* t = message_.get()) t->setText(content.message);
     if (auto* t = highScore_.get()) {
@@ -174,13 +204,7 @@ void GamePopup::show(PopupContent content, int64_t fadeMs) {
     actions_[1] = std::move(content.right.action);
     actions_[2] = middle ? std::move(content.middle->action) : std::function<void()>();
 
-    g->toFront();
-    g->isVisible = true;
-    g->alpha = 0;
-    engine::TweenParams in;
-    in.alpha = 1;
-    in.time = motionMs(fadeMs);  // shorter with calm motion
-    tweens.to(*g, std::move(in));
+    fadeInPopup(*g, fadeMs);
 }
 
 void GamePopup::tapped(int which) {
@@ -189,20 +213,7 @@ void GamePopup::tapped(int which) {
     if (action) action();
 }
 
-void GamePopup::fadeOut(int64_t ms) {
-    auto* g = group_.get();
-    if (!g) return;
-    auto& tweens = platform().runtime.tweens();
-    tweens.cancelAll(*g);
-    engine::TweenParams out;
-    out.alpha = 0;
-    out.time = motionMs(ms);
-    const engine::Handle<engine::Group> handle(*g);
-    out.onComplete = [handle] {
-        if (auto* p = handle.get(); p && p->alpha == 0) p->isVisible = false;
-    };
-    tweens.to(*g, std::move(out));
-}
+void GamePopup::fadeOut(int64_t ms) { fadeOutPopup(group_, ms); }
 
 void GamePopup::hide() {
     auto* g = group_.get();

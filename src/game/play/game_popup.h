@@ -31,6 +31,13 @@ struct PopupContent {
     std::optional<PopupButton> middle;
 };
 
+// A popup's group on top of `parent`, named `name`, hidden until it is shown.
+engine::Group& addPopupGroup(engine::Group& parent, const std::string& name);
+// Brings a popup's group to the front and fades it in over `ms`; fades it out over `ms`,
+// hidden once it is clear (with calm motion both last at most its short fade).
+void fadeInPopup(engine::Group& group, int64_t ms);
+void fadeOutPopup(const engine::Handle<engine::Group>& group, int64_t ms);
+
 class GamePopup {
 public:
     // Builds the popup, hidden, on top of `parent`.

@@ -18,6 +18,7 @@
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
 #include "game/data/history_store.h"
+#include "game/data/player_folder.h"
 #include "game/data/review.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
@@ -281,6 +282,12 @@ void GameScreen::buildTop() {
         h.alpha = 0;
         hearts_[i] = h;
     }
+    if (review_) {  // the bubbles still to come stand where the hearts would
+        auto& t = addText(view(), "review_left", "", 15, primaryTextColor, left, kCloudY + 3);
+        t.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // as the score: dark blue on the white cloud
+        t.alpha = 0;
+        reviewLeft_ = t;
+    }
     auto& score = view().create<engine::Text>(gfx, "0", fontName, 17.f * textScale(), 0, engine::TextAlign::Center);
     score.name = "score";
     score.fillColor = {0.16f, 0.27f, 0.62f, 1.f};  // dark blue: the cloud is white
@@ -299,12 +306,20 @@ void GameScreen::buildTop() {
 }
 
 void GameScreen::create() {
-    level_ = std::clamp(level_no, 1, plan::kLastLevel);
+    review_ = review_round;
+    review_round = false;
+    if (review_) {
+        round_.start(platform().files, calendarMs());
+        level_ = round_.level();
+    } else {
+        level_ = std::clamp(level_no, 1, plan::kLastLevel);
+    }
     buildPanels();
     buildTop();
     for (int i = 0; i < bubbleCount(); ++i) buildBubble(i);
-    guide_.build(view());
+    if (!review_) guide_.build(view());
     popup_.build(view());
+    if (review_) summary_.build(view());
     keys_.build(view());
     itemOrder_ = plan::freshItemOrder();
     plan::shuffleList(itemOrder_, core::rng());
@@ -385,6 +400,7 @@ void GameScreen::fadeTop(float alpha, int64_t delay, int64_t ms) {
     fade(clouds_[1].get());
     fade(score_.get());
     fade(pause_.get());
+    fade(reviewLeft_.get());
 }
 
 void GameScreen::fadeClouds(float alpha, int64_t ms) {
@@ -433,15 +449,17 @@ void GameScreen::showBubbles(bool shown) {
 
 void GameScreen::startLevel() {
     endAttempt();  // what the last attempt left running (a pop, a move-out) is now stale
-    generateItems();
-    if (engine::Json* c = currentCategory()) clearMissed(*c);  // misses count per level start
+    if (!review_) {  // a review round brings its own items and touches no category
+        generateItems();
+        if (engine::Json* c = currentCategory()) clearMissed(*c);  // misses count per level start
+    }
     if (auto* layer = bubble_group.get()) layer->alpha = 0;
     if (popupKind_.empty()) popup_.hide();  // a replay lets the popup finish its fade-out
     popupKind_.clear();
     auto& tweens = platform().runtime.tweens();
     setHearts(0);
     for (auto& h : hearts_)
-        if (auto* o = h.get()) {
+        if (auto* o = h.get(); o && !review_) {  // a review round takes no lives
             engine::TweenParams in;
             in.alpha = 1, in.delay = 500, in.time = static_cast<int64_t>(speed_screen);
             tweens.to(*o, std::move(in));
@@ -453,12 +471,13 @@ void GameScreen::startLevel() {
     slidePanels(true);
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
     fadeTop(1, 500, static_cast<int64_t>(speed_screen));
+    showReviewLeft();
     levelActive_ = true;
     // The first wave follows a platform tween of the view with a 500 ms delay and the
     // platform's own duration.
     engine::TweenParams wait;
-    wait.delay = paceStartWait(500);
-    wait.time = paceStartWait(kDefaultTweenMs);
+    wait.delay = paceStartWait(500, relaxed());
+    wait.time = paceStartWait(kDefaultTweenMs, relaxed());
     wait.onComplete = [this, attempt = attempt_] {
         if (attempt == attempt_) startGame();
     };
@@ -469,6 +488,21 @@ void GameScreen::startLevel() {
 
 void GameScreen::writeSlots() {
     const int n = static_cast<int>(slots_.size());
+    if (review_) {
+        // The wave's right answers among those of the items' levels; slotItems_ says which
+        // bubble of the wave a slot answers (0: none).
+        const std::vector<std::string> texts = reviewSlotTexts(reviewWave_, n, core::rng());
+        slotItems_.assign(static_cast<size_t>(n), 0);
+        for (size_t k = 0; k < texts.size() && k < slotLabels_.size(); ++k) {
+            for (size_t b = 0; b < reviewWave_.size() && !slotItems_[k]; ++b)
+                if (answers(reviewWave_[b].item, texts[k])) slotItems_[k] = static_cast<int>(b + 1);
+            if (auto* l = slotLabels_[k].get()) {
+                showFitted(*l, slotTexts_[k], texts[k], fitSlotLabel);
+                fitPlate(slotPlates_[k].get(), *l);
+            }
+        }
+        return;
+    }
     const bool swapped = plan::swapsRoles(level_);
     if (level_ <= 2) slotItems_ = plan::drawSlotItems(level_, waveItems_, core::rng());
     else {
@@ -512,18 +546,20 @@ void GameScreen::startGame() {
     selectedBubble_ = 0;
     selectionActive_ = false;
     bubblesPerWave_ = plan::bubblesPerWave(level_);
-    if (!plan::waveFits(waveNo_, bubblesPerWave_) && passNo_ <= plan::kPassesPerLevel) {
+    if (review_) {
+        if (!nextReviewWave()) return;
+    } else if (!plan::waveFits(waveNo_, bubblesPerWave_) && passNo_ <= plan::kPassesPerLevel) {
         plan::shuffleList(itemOrder_, rng);
         waveNo_ = 1;
         ++passNo_;
     }
-    if (passNo_ > plan::kPassesPerLevel) {
+    if (!review_ && passNo_ > plan::kPassesPerLevel) {
         resetCounters();
         waveItems_.clear();
         showPopup("win");
         return;
     }
-    waveItems_ = plan::waveItems(itemOrder_, waveNo_, level_);
+    if (!review_) waveItems_ = plan::waveItems(itemOrder_, waveNo_, level_);
     ++waveNo_;
     ++wave_;
 
@@ -532,8 +568,11 @@ void GameScreen::startGame() {
     for (int i = 0; i < bubbleCount(); ++i)
         if (auto* t = bubbles_[static_cast<size_t>(i)].text.get()) {
             const int item = waveItems_[static_cast<size_t>(i)];
-            showFitted(*t, bubbles_[static_cast<size_t>(i)].carried, swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item),
-                       fitBubbleText);
+            const auto shown = [&]() -> std::string {
+                if (review_) return i < bubblesInWave() ? reviewWave_[static_cast<size_t>(i)].item.shown : std::string();
+                return swapped ? languageSettings::getMainWord(c, item) : languageSettings::getTranslatedWord(c, item);
+            };
+            showFitted(*t, bubbles_[static_cast<size_t>(i)].carried, shown(), fitBubbleText);
             fitPlate(bubbles_[static_cast<size_t>(i)].plate.get(), *t);
         }
     writeSlots();
@@ -553,14 +592,24 @@ void GameScreen::startGame() {
         }
     }
     bubbleDone_ = {false, false, false};
+    // A review round's last wave may have fewer items than bubbles: the others stay out.
+    for (int i = bubblesInWave(); i < bubbleCount(); ++i) {
+        Bubble& b = bubbles_[static_cast<size_t>(i)];
+        if (auto* s = b.sprite.get()) s->alpha = 0;
+        b.touchable = false;
+        bubbleDone_[static_cast<size_t>(i)] = true;
+        riseTweens_[static_cast<size_t>(i)].reset();
+    }
 
     const int wave = wave_, attempt = attempt_;
-    for (int i = 0; i < bubbleCount(); ++i) {
-        const int64_t delay = paceWaveDelay(i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100));
+    // A review round rises at the relaxed pace of the difficulty, whatever its items' levels.
+    const double rise = paceRiseTime(review_ ? max_speed : speed_bubble, relaxed());
+    for (int i = 0; i < bubblesInWave(); ++i) {
+        const int64_t delay = paceWaveDelay(i == 0 ? 0 : i == 1 ? rng.range(1200, 1500) : rng.range(2800, 3100), relaxed());
         riseStartMs_[static_cast<size_t>(i)] = platform().backend.nowMs() + delay;
         TweenParams p{
             {"y", -70},
-            {"time", paceRiseTime(speed_bubble)},
+            {"time", rise},
             {"delay", static_cast<double>(delay)},
             {"transition", TweenEasing(ctrans.easing.linear)},
             {"group", kGroup},
@@ -573,7 +622,7 @@ void GameScreen::startGame() {
 }
 
 void GameScreen::bubbleClick(int bubble) {
-    if (paused_ || bubble < 1 || bubble > bubbleCount()) return;
+    if (paused_ || bubble < 1 || bubble > bubblesInWave()) return;
     if (selectedBubble_ > 0)
         if (auto* s = bubbles_[static_cast<size_t>(selectedBubble_ - 1)].sprite.get()) s->setSequence("normal");
     selectedBubble_ = bubble;
@@ -581,6 +630,12 @@ void GameScreen::bubbleClick(int bubble) {
     if (auto* s = bubbles_[static_cast<size_t>(bubble - 1)].sprite.get()) s->setSequence("highlighted");
     const int item = static_cast<size_t>(bubble) <= waveItems_.size() ? waveItems_[static_cast<size_t>(bubble - 1)] : 0;
     highlighted_no = item;
+    if (review_) {  // read aloud as on the item's own level; review items carry no recording
+        if (static_cast<size_t>(bubble) <= reviewWave_.size() &&
+            plan::speaksOnSelection(reviewWave_[static_cast<size_t>(bubble - 1)].item.level, 1))
+            speakItem(std::string(), bubbles_[static_cast<size_t>(bubble - 1)].carried);
+        return;
+    }
     // The item's speech, when it has one and the level speaks on selection; and what the
     // bubble shows, read aloud, when the player asked for that.
     if (!plan::speaksOnSelection(level_, bubbleModes_[static_cast<size_t>(bubble - 1)])) return;
@@ -621,6 +676,15 @@ void GameScreen::answerClick(int slot) {
     // sliding out: an answer then would change the score or the lives behind the popup.
     if (paused_ || !selectionActive_ || lives_ <= 0) return;
     if (slot < 1 || static_cast<size_t>(slot) > slots_.size() || selectedBubble_ < 1) return;
+    if (review_) {
+        const int bubble = selectedBubble_;
+        if (static_cast<size_t>(bubble) > reviewWave_.size()) return;
+        const bool right = answers(reviewWave_[static_cast<size_t>(bubble - 1)].item, slotTexts_[static_cast<size_t>(slot - 1)]);
+        if (right) pop(bubble);
+        else feedback_.wrongAnswer(slot, rightSlot(bubble));  // no life: the right slot glows
+        reviewAnswer(bubble, right);
+        return;
+    }
     int j = 0;
     if (level_ <= 2) {
         const auto s = static_cast<size_t>(slot - 1), b = static_cast<size_t>(selectedBubble_ - 1);
@@ -694,14 +758,18 @@ void GameScreen::bubbleEscaped(int bubble, int wave) {
     if (wave != wave_) return;
     riseTweens_[static_cast<size_t>(bubble - 1)].reset();
     bubbleDone_[static_cast<size_t>(bubble - 1)] = true;
-    if (lives_ > 0) {
-        noteMiss(waveItems_, bubble);
-        noteAnswer(bubble, 0, static_cast<int>(history::Outcome::Escaped));
+    if (review_) {
+        reviewAnswer(bubble, false);  // an escape is a wrong answer, and costs no life
+    } else {
+        if (lives_ > 0) {
+            noteMiss(waveItems_, bubble);
+            noteAnswer(bubble, 0, static_cast<int>(history::Outcome::Escaped));
+        }
+        loseLife();
+        if (lives_ <= 0) return;
     }
-    loseLife();
-    if (lives_ <= 0) return;
-    const bool last = bubble == bubbleCount();
-    if (last || bubbleDone_[static_cast<size_t>(bubbleCount() - 1)]) startGame();
+    const bool last = bubble == bubblesInWave();
+    if (last || bubbleDone_[static_cast<size_t>(bubblesInWave() - 1)]) startGame();
 }
 
 void GameScreen::loseLife() {
@@ -794,7 +862,7 @@ void GameScreen::showPopup(const std::string& kind) {
         content.right = {lang->getString("quit"), [this] { quitToLevels(); }};
         content.title = scoreWord + std::to_string(levelScore_);
     }
-    saveGameData();
+    if (!review_) saveGameData();  // a review round saves its answers as they come, and nothing else
 
     auto& tweens = platform().runtime.tweens();
     if (auto* p = pause_.get()) {
@@ -802,10 +870,86 @@ void GameScreen::showPopup(const std::string& kind) {
         p->alpha = 0;
     }
     if (auto* s = score_.get()) s->setText("");
+    if (auto* t = reviewLeft_.get()) t->alpha = 0;
     setHearts(0);
     slidePanels(false);
     fadeClouds(0, 500);
     popup_.show(std::move(content), 1000);
+}
+
+// --- The review round ---
+
+bool GameScreen::relaxed() const { return review_ || comfort.relaxedPace; }
+
+// The next wave of the round into reviewWave_ (waveItems_ numbers its bubbles); false,
+// with the summary shown, when the round is over.
+bool GameScreen::nextReviewWave() {
+    reviewWave_ = round_.nextWave(bubblesPerWave_);
+    reviewAnswered_ = {};
+    waveItems_.clear();
+    for (size_t i = 0; i < reviewWave_.size(); ++i) waveItems_.push_back(static_cast<int>(i + 1));
+    // The screen's bubbles past the wave's items carry nothing.
+    while (waveItems_.size() < static_cast<size_t>(bubbleCount())) waveItems_.push_back(0);
+    showReviewLeft();
+    if (!reviewWave_.empty()) return true;
+    showSummary();
+    return false;
+}
+
+// The first answer to a bubble of the wave goes through the box rules; later ones (after
+// a wrong one, the right slot glowing) only play.
+void GameScreen::reviewAnswer(int bubble, bool right) {
+    const auto b = static_cast<size_t>(bubble - 1);
+    if (b >= reviewWave_.size() || reviewAnswered_[b]) return;
+    reviewAnswered_[b] = true;
+    round_.answered(platform().files, reviewWave_[b], right, calendarMs());
+    showReviewLeft();
+}
+
+int GameScreen::reviewLeft() const {
+    int left = round_.waiting();
+    for (size_t i = 0; i < reviewWave_.size(); ++i) left += reviewAnswered_[i] || bubbleDone_[i] ? 0 : 1;
+    return left;
+}
+
+void GameScreen::showReviewLeft() {
+    if (auto* t = reviewLeft_.get()) {
+        t->setText(countText("review_left", reviewLeft()));
+        fitWidth(*t, kCloudW - 36);
+    }
+}
+
+void GameScreen::showSummary() {
+    levelActive_ = false;
+    if (auto* layer = bubble_group.get()) layer->alpha = 1;
+    playMenuMusic();
+    popupKind_ = "review_summary";
+    showBubbles(false);
+    auto& tweens = platform().runtime.tweens();
+    for (auto* o : {static_cast<engine::DisplayObject*>(pause_.get()), static_cast<engine::DisplayObject*>(score_.get()),
+                    static_cast<engine::DisplayObject*>(reviewLeft_.get())})
+        if (o) {
+            tweens.cancelAll(*o);
+            o->alpha = 0;
+        }
+    slidePanels(false);
+    fadeClouds(0, 500);
+    const int64_t now = calendarMs();
+    const review::List list = review::readReview(platform().files, playerFolder());
+    const int64_t next = review::nextDue(list, now);
+    ReviewSummary::Content content;
+    content.learned = round_.learned();
+    content.again = round_.again();
+    content.nextInDays = next == 0 ? -1 : review::daysUntil(next, now);
+    content.againShown = review::dueCount(list, now) > 0;
+    content.home = [this] { goHome(); };
+    content.another = [this] {
+        endAttempt();
+        review_round = true;  // the screen made again plays a new round of what is due now
+        summary_.fadeOut(500);
+        platform().runtime.scenes().gotoScene(name());
+    };
+    summary_.show(std::move(content), 1000);
 }
 
 // The level stands still: the bubbles stop where they are (also those still waiting to set
@@ -851,7 +995,8 @@ void GameScreen::resumeGame() {
     playNatureLoop();
     showBubbles(true);
     if (auto* s = score_.get()) s->setText(std::to_string(levelScore_));
-    setHearts(lives_);
+    setHearts(review_ ? 0 : lives_);
+    if (auto* t = reviewLeft_.get()) t->alpha = 1;
     goOn();
 }
 
@@ -889,7 +1034,7 @@ void GameScreen::quitToLevels() {
     popup_.fadeOut(200);
     platform().audio.pause(natureMusicChannel);
     auto& scenes = platform().runtime.scenes();
-    scenes.gotoScene("levels", engine::Effect::Fade, motionMs(200));
+    scenes.gotoScene(review_ ? "category" : "levels", engine::Effect::Fade, motionMs(200));
     scenes.removeScene(name());
 }
 
@@ -900,6 +1045,7 @@ void GameScreen::goHome() {
     scenes.removeScene(name());
     scenes.gotoScene("home", engine::Effect::Fade, 50);
     popup_.fadeOut(500);
+    summary_.fadeOut(500);
 }
 
 // --- State for the dump ---
@@ -932,6 +1078,15 @@ void GameScreen::dumpState(nlohmann::json& out) const {
                                  {"translatedText1", w->value("translatedText1", nlohmann::json())}});
     out["items"] = std::move(items);
     out["entry"] = keys_.entry();
+    out["mode"] = review_ ? "review" : "level";
+    out["reviewLeft"] = review_ ? nlohmann::json(reviewLeft()) : nlohmann::json(nullptr);
+    if (review_) {
+        nlohmann::json wave = nlohmann::json::array();
+        for (const auto& e : reviewWave_)
+            wave.push_back({{"shown", e.item.shown}, {"category", e.item.category}, {"level", e.item.level},
+                            {"right", e.item.right}, {"retry", e.retry}});
+        out["review"] = {{"wave", std::move(wave)}, {"learned", round_.learned()}, {"again", round_.again()}};
+    }
     keyFocus::dumpFocus(out);
 }
 
@@ -942,6 +1097,7 @@ void GameScreen::dumpState(nlohmann::json& out) const {
 namespace game {
 
 std::vector<engine::DisplayObject*> GameScreen::focusTargets() {
+    if (popupKind_ == "review_summary") return summary_.buttons();
     if (!popupKind_.empty()) return popup_.buttons();
     std::vector<engine::DisplayObject*> out;
     for (const auto& s : slots_) out.push_back(s.get());
@@ -983,6 +1139,12 @@ int GameScreen::slotShowing(const core::Decimal& number) const {
 
 int GameScreen::rightSlot(int bubble) const {
     if (bubble < 1 || static_cast<size_t>(bubble) > waveItems_.size()) return 0;
+    if (review_) {
+        if (static_cast<size_t>(bubble) > reviewWave_.size()) return 0;
+        for (size_t k = 0; k < slotTexts_.size(); ++k)
+            if (answers(reviewWave_[static_cast<size_t>(bubble - 1)].item, slotTexts_[k])) return static_cast<int>(k + 1);
+        return 0;
+    }
     const int item = waveItems_[static_cast<size_t>(bubble - 1)];
     if (level_ > 2) return item;
     for (size_t k = 0; k < slotItems_.size(); ++k)

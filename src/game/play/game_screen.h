@@ -12,6 +12,10 @@
 // they belong to, and do nothing once another attempt or wave has started. While paused
 // (from the tap on the pause button until Resume, or under the exit alert) no answer or
 // bubble is taken.
+//
+// With review_round set when it is made, the screen plays a review round (review_round.h)
+// instead: the player's due missed equations as waves, no lives lost and nothing of any
+// level's record written, ending with the review_summary popup.
 #include <array>
 #include <string>
 #include <vector>
@@ -28,6 +32,8 @@
 #include "game/play/answer_feedback.h"
 #include "game/play/ctrans.h"
 #include "game/play/level_plan.h"
+#include "game/play/review_round.h"
+#include "game/play/review_summary.h"
 #include "game/play/first_answer_guide.h"
 #include "game/play/game_popup.h"
 #include "game/play/keyboard_play.h"
@@ -97,6 +103,15 @@ private:
         int popAttempt = 0;  // and the attempt it belongs to
     };
 
+    // The review round's pieces.
+    int bubblesInWave() const { return review_ ? static_cast<int>(reviewWave_.size()) : bubbleCount(); }
+    bool nextReviewWave();
+    void reviewAnswer(int bubble, bool right);
+    int reviewLeft() const;  // bubbles of the round still to be answered
+    void showReviewLeft();
+    void showSummary();
+    bool relaxed() const;  // the rise and its waits at the relaxed pace
+
     void buildBubble(int i);
     void buildPanels();
     void buildTop();
@@ -144,6 +159,13 @@ private:
     bool paused_ = false;
     bool heldByAlert_ = false;  // paused by an alert over the screen, not by the pause popup
     bool waveDue_ = false;    // a wave start came while paused; it runs on resume
+
+    bool review_ = false;  // a review round, not a level
+    ReviewRound round_;
+    std::vector<ReviewRound::Entry> reviewWave_;  // the wave's items, bubble 1 first
+    std::array<bool, 3> reviewAnswered_{};       // the bubble's first answer is taken
+    engine::Handle<engine::Text> reviewLeft_;    // on the left cloud, in place of the hearts
+    ReviewSummary summary_;
 
     std::array<Bubble, 3> bubbles_;
     engine::Handle<engine::Group> panels_[2];

@@ -10,6 +10,8 @@
 #include "engine/anim/tween.h"
 #include "engine/runtime.h"
 #include "game/data/game_data.h"
+#include "game/data/player_folder.h"
+#include "game/data/review.h"
 #include "game/globals.h"
 #include "game/lang/bf_language.h"
 #include "game/platform.h"
@@ -32,6 +34,8 @@ constexpr float kCornerSize = 44;  // the back button
 constexpr float kProgressDy = -19;
 constexpr float kProgressSize = 12;
 constexpr float kStarSize = 10, kStarGap = 2;
+constexpr float kPracticeSize = 48;  // the review's bubble, in the bottom left corner
+constexpr float kPracticeCaptionSize = 12;
 
 }  // namespace
 
@@ -64,6 +68,38 @@ void CategoryScreen::create() {
         return true;
     });
     back_ = back;
+    addPractice();
+}
+
+void CategoryScreen::addPractice() {
+    // The review's bubble, with the count of missed equations due today; none when
+    // nothing is due (and nothing is read when the player has no list).
+    const int64_t now = platform().backend.unixTimeSeconds() * 1000;
+    const size_t due = review::dueCount(review::readReview(platform().files, playerFolder()), now);
+    if (due == 0) return;
+    BubbleButtonOptions opts;
+    opts.name = "practice";
+    opts.file = "level_bubble.png";
+    opts.text = std::to_string(due);
+    opts.width = kPracticeSize, opts.height = kPracticeSize;
+    opts.fontSize = kLabelSize;
+    opts.fitWidth = kPracticeSize - 12;
+    opts.onRelease = [this] { practise(); };
+    const float x = cornerLeftX(kPracticeSize), y = cornerBottomY(kPracticeSize);
+    practice_ = bubbleButton(view(), x, y, std::move(opts));
+    // What the bubble is for, in a word above it.
+    auto& caption = addText(view(), "practice_caption", lang->getString("review_practice"), kPracticeCaptionSize,
+                            primaryTextColor, x, y - kPracticeSize / 2 - 7);
+    addOutline(caption);
+    fitWidthInPlace(caption, kPracticeSize + 40);
+}
+
+void CategoryScreen::practise() {
+    if (leaving_) return;
+    leaving_ = true;
+    review_round = true;
+    if (auto* b = back_.get()) b->alpha = 0;
+    platform().runtime.scenes().gotoScene("game", engine::Effect::Fade, 20);
 }
 
 void CategoryScreen::buildPages() {
@@ -185,6 +221,7 @@ void CategoryScreen::dumpState(nlohmann::json& out) const {
 std::vector<engine::DisplayObject*> CategoryScreen::focusTargets() {
     std::vector<engine::DisplayObject*> out;
     for (const auto& b : bubbles_) out.push_back(b.get());
+    if (auto* p = practice_.get()) out.push_back(p);
     out.push_back(back_.get());
     return out;
 }

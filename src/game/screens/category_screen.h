@@ -5,7 +5,9 @@
 // button to home. A touch that begins on a bubble sets category_no; releasing
 // it on the bubble sets CurrentCategory and speed_bubble and goes to the level chooser.
 // The screen removes itself whenever it is hidden, so every visit builds it anew and
-// opens on page 1.
+// opens on page 1. In the bottom left corner, the `practice` bubble shows how many of
+// the player's missed equations are due for review today, and starts a review round on
+// the play screen; it is not there when none is.
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ public:
 
 private:
     void buildPages();
+    void addPractice();
+    void practise();
     // The count of won levels (`won`/10, named categoryN_progress) after a small star,
     // centred on (x, y) in the bubble's group.
     static void addProgress(engine::Group& bubble, int index, int won, float x, float y);
@@ -47,6 +51,7 @@ private:
     void choose(int index);
 
     engine::Handle<engine::Image> back_;
+    engine::Handle<engine::DisplayObject> practice_;
     std::vector<engine::Handle<engine::Group>> pages_;
     std::vector<engine::Handle<engine::DisplayObject>> bubbles_;
     engine::Handle<slideView::SlideView> pager_;

@@ -49,20 +49,23 @@ void applyComfort() {
     }
 }
 
-double paceRiseTime(double speedBubble) { return comfort.relaxedPace ? speedBubble * kRelaxedRiseFactor : speedBubble; }
+double paceRiseTime(double speedBubble, bool relaxed) { return relaxed ? speedBubble * kRelaxedRiseFactor : speedBubble; }
+double paceRiseTime(double speedBubble) { return paceRiseTime(speedBubble, comfort.relaxedPace); }
 
 namespace {
 
 // `ms` stretched by `factor` at the relaxed pace, in whole milliseconds.
-int64_t stretchedForPace(int64_t ms, double factor) {
-    return comfort.relaxedPace ? std::llround(static_cast<double>(ms) * factor) : ms;
+int64_t stretchedForPace(int64_t ms, double factor, bool relaxed) {
+    return relaxed ? std::llround(static_cast<double>(ms) * factor) : ms;
 }
 
 }  // namespace
 
-int64_t paceStartWait(int64_t ms) { return stretchedForPace(ms, kRelaxedStartFactor); }
+int64_t paceStartWait(int64_t ms, bool relaxed) { return stretchedForPace(ms, kRelaxedStartFactor, relaxed); }
+int64_t paceStartWait(int64_t ms) { return paceStartWait(ms, comfort.relaxedPace); }
 
-int64_t paceWaveDelay(int64_t ms) { return stretchedForPace(ms, kRelaxedRiseFactor); }
+int64_t paceWaveDelay(int64_t ms, bool relaxed) { return stretchedForPace(ms, kRelaxedRiseFactor, relaxed); }
+int64_t paceWaveDelay(int64_t ms) { return paceWaveDelay(ms, comfort.relaxedPace); }
 
 int64_t motionMs(int64_t ms) { return comfort.calmMotion ? std::min<int64_t>(ms, kCalmMotionMs) : ms; }
 

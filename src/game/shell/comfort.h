@@ -18,13 +18,17 @@ void chooseComfort(const ComfortOptions& options);
 // opened the first time read-aloud is on.
 void applyComfort();
 
-// A bubble's rise time for `speedBubble` (speed_bubble) at the chosen pace.
+// A bubble's rise time for `speedBubble` (speed_bubble) at the chosen pace (or at the
+// relaxed one when `relaxed`, as a review round plays).
 double paceRiseTime(double speedBubble);
+double paceRiseTime(double speedBubble, bool relaxed);
 // A wait before a level's first wave at the chosen pace.
 int64_t paceStartWait(int64_t ms);
+int64_t paceStartWait(int64_t ms, bool relaxed);
 // The wait before a bubble of a wave sets off after the first, at the chosen pace:
 // stretched as the rise is, so that the bubbles stand as far apart as at the normal pace.
 int64_t paceWaveDelay(int64_t ms);
+int64_t paceWaveDelay(int64_t ms, bool relaxed);
 // A fade or page swipe of `ms` with the chosen motion.
 int64_t motionMs(int64_t ms);
 // The scale of the texts the large-text choice enlarges (1 at normal size).

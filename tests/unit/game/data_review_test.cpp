@@ -2,7 +2,10 @@
 // around damaged entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data_test_support.h"
+#include "game/data/game_data.h"
 #include "game/data/review.h"
 
 namespace game::review {
@@ -115,6 +118,99 @@ TEST_F(Review, TheFileReadsBackWholeAroundDamagedEntries) {
     EXPECT_EQ(damaged.list.items[0].shown, "x + 1 = 3");
     for (const char* text : {"", "[]", "{\"items\": 3}", "{\"items\": [", "{}"})
         EXPECT_FALSE(parse(text).readable) << text;
+}
+
+// Each case: the categories of the items in their given order (one letter an item, the
+// category before the first after a '|'), and the order the round puts them in.
+TEST_F(Review, ARoundNeverPutsTwoOfOneCategoryInARowWhileAnotherIsLeft) {
+    struct Case {
+        const char* given;
+        const char* previous;
+        const char* expected;
+    } const cases[] = {
+        {"", "", ""},
+        {"a", "", "a"},
+        {"aaa", "", "aaa"},                  // one category: nothing to mix with
+        {"aabb", "", "abab"},
+        {"aaab", "", "abaa"},                // the rest of a once the b is used
+        {"aaabb", "", "ababa"},              // the most left goes first, so a ends it
+        {"aabbbc", "", "bababc"},
+        {"abcabc", "", "abcabc"},            // already mixed: kept
+        {"aab", "a", "baa"},                 // after an a, an a does not come first
+        {"aaaabbbbcc", "", "abababcabc"},
+        {"aaaaaaaaaaab", "", "abaaaaaaaaaa"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Item> items;
+        int n = 0;
+        for (const char* k = c.given; *k; ++k) items.push_back(seed(std::to_string(++n), std::string(1, *k)));
+        std::string got;
+        std::vector<std::string> order;
+        for (const Item& i : mixed(items, c.previous)) got += i.category, order.push_back(i.shown);
+        EXPECT_EQ(got, c.expected) << c.given << " after " << c.previous;
+        // Within a category the items keep their order (the longest due first).
+        for (const char k : std::string(c.given)) {
+            std::vector<int> seen;
+            for (size_t i = 0; i < got.size(); ++i)
+                if (got[i] == k) seen.push_back(std::stoi(order[i]));
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << c.given;
+        }
+    }
+}
+
+TEST_F(Review, ARoundTakesAtMostTwelveOfTheItemsDueTheLongestDueFirst) {
+    List list;
+    for (int i = 0; i < 15; ++i)
+        noteMiss(list, seed("x + " + std::to_string(i) + " = 0", i % 3 == 0 ? "sub" : "add"), kDay0 + i * kDay / 20);
+    noteMiss(list, seed("not due"), kDay0 + 3 * kDay);
+    list.items[4].due -= kDay;  // due a day longer than the others
+    const auto round = roundItems(list, kDay0 + 2 * kDay);
+    ASSERT_EQ(round.size(), kRoundItems);
+    EXPECT_EQ(round[0].shown, "x + 4 = 0") << "the longest due first";
+    for (const Item& i : round) EXPECT_NE(i.shown, "not due");
+    for (size_t i = 1; i < round.size(); ++i) {
+        if (round[i].category != round[i - 1].category) continue;
+        // Two of one category in a row only once no other category is left.
+        for (size_t k = i; k < round.size(); ++k) EXPECT_EQ(round[k].category, round[i].category) << i;
+    }
+    EXPECT_TRUE(roundItems(list, kDay0 - kHour).empty());
+}
+
+TEST_F(Review, TheNextDueDayCountsLocalDays) {
+    List list;
+    EXPECT_EQ(nextDue(list, kDay0), 0);
+    noteMiss(list, seed("x + 1 = 2"), kDay0 + 20 * kHour);
+    noteMiss(list, seed("x + 2 = 3"), kDay0 + 2 * kDay);
+    EXPECT_EQ(nextDue(list, kDay0 + 21 * kHour), kDay0 + kDay);
+    EXPECT_EQ(daysUntil(nextDue(list, kDay0 + 21 * kHour), kDay0 + 21 * kHour), 1);
+    EXPECT_EQ(nextDue(list, kDay0 + 5 * kDay), kDay0 + 5 * kDay) << "one is due already";
+    EXPECT_EQ(daysUntil(kDay0 + 9 * kDay + kHour, kDay0 + 23 * kHour), 9);
+    list.items[0].retired = list.items[1].retired = 1;
+    EXPECT_EQ(nextDue(list, kDay0), 0) << "nothing left in a box";
+}
+
+// The store applies what waits in the order it came: a miss and then a round's answer to
+// the same item in one save leave it in box 2; an answer to an item the list no longer
+// holds changes nothing; nothing waits while saving is suspended (the demo).
+TEST_F(Review, TheStoreSavesMissesAndRoundAnswersInTheirOrder) {
+    testing::TempDir docs;
+    engine::Files files(testing::kDataFixtures, docs.path());
+    resetReviewStore();
+    noteMiss(seed("x + 7 = 12"), kDay0 + kHour);
+    noteReviewAnswer("add", "x + 7 = 12", true, kDay0 + kDay);
+    noteReviewAnswer("add", "x + 1 = 2", true, kDay0 + kDay);
+    EXPECT_EQ(pendingMisses(), 1u);
+    EXPECT_EQ(pendingAnswers(), 2u);
+    ASSERT_TRUE(flushReview(files, ""));
+    EXPECT_EQ(pendingAnswers(), 0u);
+    const List back = readReview(files, "");
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_EQ(back.items[0].box, 2);
+    EXPECT_EQ(back.items[0].due, kDay0 + 3 * kDay);
+    game::suspendSaving(true);
+    noteReviewAnswer("add", "x + 7 = 12", false, kDay0 + 2 * kDay);
+    game::suspendSaving(false);
+    EXPECT_EQ(pendingAnswers(), 0u);
 }
 
 }  // namespace

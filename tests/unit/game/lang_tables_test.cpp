@@ -48,6 +48,26 @@ TEST(StringTables, EveryKeyIsTranslatedIntoEveryLanguage) {
     }
 }
 
+// A count or a name goes where the English text has its %d or %s: a translation without
+// it would drop the number the child is told.
+TEST(StringTables, TranslationsKeepTheirPlaceholders) {
+    const auto count = [](const std::string& text, const char* mark) {
+        size_t n = 0;
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 2)) ++n;
+        return n;
+    };
+    const auto& table = game::BFStrings();
+    for (const auto& [key, english] : table.at("en"))
+        for (const char* mark : {"%d", "%s"}) {
+            if (count(english, mark) == 0) continue;
+            for (const auto& [code, texts] : table) {
+                const auto it = texts.find(key);
+                if (it == texts.end()) continue;
+                EXPECT_EQ(count(it->second, mark), count(english, mark)) << code << " " << key;
+            }
+        }
+}
+
 TEST(StringTables, EnglishCommonTextsAreExact) {
     std::map<std::string, std::string, std::less<>> want = {
         {"start", "START"},
@@ -145,6 +165,17 @@ TEST(StringTables, EnglishCommonTextsAreExact) {
         {"players_cancel", "Cancel"},
         {"players_remove_ask_1", "Remove this player from this device?"},
         {"players_remove_ask_2", "Really remove %s? Their progress is put aside on this device, not deleted."},
+        // the review round
+        {"review_practice", "Practice"},
+        {"review_left", "%d to go"},
+        {"review_title", "Practice done!"},
+        {"review_learned", "%d learned"},
+        {"review_again", "%d to practise again"},
+        {"review_next_today", "Next practice: today"},
+        {"review_next_tomorrow", "Next practice: tomorrow"},
+        {"review_next_days", "Next practice in %d days"},
+        {"review_next_none", "Nothing left to practise!"},
+        {"review_again_button", "Again"},
     };
     const char* animals[] = {"Cat", "Dog",  "Fox", "Bear", "Panda", "Rabbit",
                              "Frog", "Owl", "Lion", "Pig", "Mouse", "Penguin"};
