@@ -77,13 +77,26 @@ add_custom_command(OUTPUT ${web_fonts}/coverage.json
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/fonts.py ${CMAKE_SOURCE_DIR}/res/fonts ${web_fonts} ${texts}
   DEPENDS ${fonts} ${texts} ${CMAKE_SOURCE_DIR}/tools/web/fonts.py VERBATIM)
 add_custom_target(web_fonts DEPENDS ${web_fonts}/coverage.json)
-add_dependencies(app web_fonts web_page_js)
+
+# The other resources go in through tools/web/assets.py: the PNGs recompressed
+# losslessly, and a file that several names share (a title two languages have in common)
+# once, the names linked to it at start-up (src/backends/web/shared_files.h). The
+# recompressed images are kept between builds in FROTHWELL_WEB_ASSET_CACHE.
+set(FROTHWELL_WEB_ASSET_CACHE "${CMAKE_BINARY_DIR}/asset-cache" CACHE PATH "Where recompressed images are kept")
+file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/*)
+set(web_res ${CMAKE_BINARY_DIR}/res)
+add_custom_command(OUTPUT ${web_res}/shared-files.txt
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/assets.py ${CMAKE_SOURCE_DIR}/res ${web_res}
+          ${FROTHWELL_WEB_ASSET_CACHE}
+  DEPENDS ${resources} ${CMAKE_SOURCE_DIR}/tools/web/assets.py VERBATIM)
+add_custom_target(web_assets DEPENDS ${web_res}/shared-files.txt)
+add_dependencies(app web_fonts web_assets web_page_js)
+# The package (app.data) is made at the link: it is made again when a resource changes.
 set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
-                      LINK_DEPENDS ${web_js})
+                      LINK_DEPENDS "${web_js};${web_res}/shared-files.txt;${web_fonts}/coverage.json")
 target_link_options(app PRIVATE
   "SHELL:--pre-js ${web_js}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc]"
+  "SHELL:--preload-file ${web_res}@/res"
   "SHELL:--preload-file ${web_fonts}@/res/fonts"
   -lidbfs.js
   -sENVIRONMENT=web
