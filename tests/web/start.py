@@ -128,6 +128,20 @@ def languages_that_share_a_title_each_show_it(page):
     check(lines == [], f"every shared file linked: {lines}")
 
 
+@every_engine
+def every_font_of_the_page_loads(page):
+    """The fonts go in compressed (WOFF2) under the game's names for them: each one the
+    page has is added to the document, and none is refused."""
+    p = page(960, 640)
+    p.open("?seed=3")
+    p.wait_scene("home")
+    fonts = p.js("return Array.from(document.fonts).map(f => [f.family.replace(/[\"']/g, ''), f.status]).sort()")
+    want = [[f"frothwell-font-{i}", "loaded"] for i in range(4)]
+    check(fonts == want, f"the page's fonts: {fonts}")
+    refused = [m for _, m in p.console() if "could not be loaded" in m]
+    check(refused == [], f"no font refused: {refused}")
+
+
 def url_parameters_are_checked_like_the_command_line(page):
     p = page(800, 600)
     refused = [
@@ -296,7 +310,7 @@ def the_plain_page_plays_without_the_hook(page):
 
 
 if __name__ == "__main__":
-    run([splash_then_home_with_the_title_drawn, languages_that_share_a_title_each_show_it,
+    run([splash_then_home_with_the_title_drawn, languages_that_share_a_title_each_show_it, every_font_of_the_page_loads,
          url_parameters_are_checked_like_the_command_line,
          links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again,
          sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector,
