@@ -12,6 +12,11 @@ option(FROTHWELL_WEB_TEST "Link the browser test hook" OFF)
 set(FROTHWELL_WEB_INCLUDE "" CACHE PATH "Folder with nlohmann/json.hpp")
 set(FROTHWELL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is assembled")
 
+# The page is built for size: -Os in place of Release's -O3, in the compile and in the
+# link's optimiser, makes app.wasm a fifth smaller (100 kB gzip) with the game's frames as
+# quick (a wave of level 1 takes about 0.5 ms of script a frame in Chromium either way).
+string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
 # Exceptions are caught (the frame guards, the JSON reader); the toolchain's shim for
 # floating-point to_chars comes first in every source.
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/tools/web/compat/floating_to_chars.h")
@@ -43,7 +48,8 @@ add_library(fw_backend_web STATIC ${web_srcs})
 target_include_directories(fw_backend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(fw_backend_web PUBLIC fw_engine)
 # The Vorbis decoder is a well-kept one-file library, taken as it is (its warnings are its own).
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS -w)
+# It stays at -O3: it decodes each whole sound at load where the browser cannot (Safari).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS "-w;-O3")
 
 # The app layer's parts that do not drive a desktop window or a script.
 add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE_DIR}/src/app/dump.cpp
