@@ -105,6 +105,12 @@ def main():
         done = run(res, out, cache, path=bare)
         check(done.returncode == 0 and "shipped as it is" in done.stderr, f"a failed recompression: {done.stderr}")
         check(open(os.path.join(out, "images/new.png"), "rb").read() == new, "the image shipped unchanged")
+        # An image no longer among the resources leaves the cache; the others stay.
+        check(run(res, out, cache).returncode == 0, "a build with the tool back")
+        kept = len(os.listdir(cache))
+        os.remove(os.path.join(res, "images/grey.png"))
+        check(run(res, out, cache).returncode == 0 and len(os.listdir(cache)) == kept - 1,
+              f"the cache keeps the images in use: {sorted(os.listdir(cache))}")
     print("web_assets: every check passed")
 
 

@@ -8,7 +8,8 @@ Writes into OUT_DIR (emptied first) every file of RES_DIR but the fonts (fonts/*
 
 - a PNG is recompressed losslessly with zopflipng (the same pixels, fewer bytes), the
   smaller of the two kept; the results are kept in CACHE_DIR by the original's SHA-256,
-  so that only a new or changed image costs the time again;
+  so that only a new or changed image costs the time again (the images no longer in
+  RES_DIR leave the cache);
 - a file whose bytes equal an earlier one's (in sorted order) is written once: the later
   names go into OUT_DIR/shared-files.txt, one "NAME<TAB>ORIGINAL" line each, both
   relative to the folder, and the page links each NAME to its ORIGINAL before the game
@@ -109,6 +110,10 @@ def main():
 
     with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
         list(pool.map(write, unique))
+    used = {hashlib.sha256(data).hexdigest() + ".png" for rel, data in unique.items() if rel.lower().endswith(".png")}
+    for name in os.listdir(cache):
+        if name.endswith(".png") and name not in used:
+            os.remove(os.path.join(cache, name))
     with open(os.path.join(out, SHARED), "w", encoding="utf-8") as f:
         f.writelines(f"{name}\t{original}\n" for name, original in shared)
     return 0
