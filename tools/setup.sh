@@ -12,11 +12,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder), and the browsers
-# its tests drive (openssl: their HTTPS page): Chromium, Firefox ESR (through
-# puppeteer-core, below) and WebKitGTK's MiniBrowser (in libwebkit2gtk-4.1-0), the last
-# two on an Xvfb display, Firefox's sound through a PulseAudio null sink.
-web_packages=(emscripten libstb-dev python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl
+# The web build's toolchain (libstb-dev: the page's Ogg Vorbis decoder; zopfli: its
+# lossless PNG recompression), and the browsers its tests drive (openssl: their HTTPS
+# page): Chromium, Firefox ESR (through puppeteer-core, below) and WebKitGTK's
+# MiniBrowser (in libwebkit2gtk-4.1-0), the last two on an Xvfb display, Firefox's sound
+# through a PulseAudio null sink.
+web_packages=(emscripten libstb-dev zopfli python3-fonttools chromium chromium-driver python3-selenium python3-pil openssl
               firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb pulseaudio)
 command -v npm >/dev/null || web_packages+=(npm)
 

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "app/web_session.h"
+#include "backends/web/shared_files.h"
 #include "backends/web/web_backend.h"
 #include "core/console.h"
 #include "core/utf8.h"
@@ -111,6 +112,9 @@ int main() {
     }
     app::options = *parsed.options;
     app::seedRandom(app::options);
+    // The resources are all in place before anything reads them: the names that share
+    // one file are linked to it.
+    backends::web::linkSharedFiles(app::kResources);
     backends::web::preparePage(app::kDocuments, app::start);
     return 0;
 }

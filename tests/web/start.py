@@ -14,14 +14,15 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder  # no
 from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from webpage import ROOT, Failure, check, decode_png, every_engine, obj, run, shown, site_folder  # noqa: E402
 
-TITLE = os.path.join(ROOT, "res", "res_algebra", "images", "home_text@2x.png")
+IMAGES = os.path.join(ROOT, "res", "res_algebra", "images")
+TITLE = os.path.join(IMAGES, "home_text@2x.png")
 
 
 @functools.lru_cache(maxsize=None)
-def title_samples():
-    """Points (u, v in 0..1 across the title image) where the image is opaque and flat,
-    with their colour: scaling keeps those colours, it blurs edges."""
-    tw, th, title = decode_png(open(TITLE, "rb").read())
+def title_samples(path):
+    """Points (u, v in 0..1 across the title image at `path`) where the image is opaque
+    and flat, with their colour: scaling keeps those colours, it blurs edges."""
+    tw, th, title = decode_png(open(path, "rb").read())
     out = []
     for j in range(1, 48):
         for i in range(1, 80):
@@ -33,12 +34,12 @@ def title_samples():
     return out
 
 
-def title_matches(page):
+def title_matches(page, path=TITLE):
     """The share of the title's flat points whose colour a screenshot shows where the
     title stands, and how many points were compared; None while it is not fully shown.
     The title bobs once it has come in: its place during the screenshot lies between the
     places the dumps before and after give, and the best of those places counts."""
-    samples = title_samples()
+    samples = title_samples(path)
     before = obj(page.dump(), "title")
     sw, sh, shot = page.screenshot()
     t = obj(page.dump(), "title")
@@ -69,14 +70,14 @@ def page_point_fn(page):
     return lambda x, y: (ox + x * (ex - ox) / 480, oy + y * (ey - oy) / 320)
 
 
-def title_shown(page):
-    """(share, compared) of title_matches once the title is fully shown: the first that
-    matches, or the best of those seen in 20 s. A browser may give its screenshot a
+def title_shown(page, path=TITLE):
+    """(share, compared) of title_matches for the title image at `path` once the title is
+    fully shown: the first that matches, or the best of those seen in 20 s. A browser may give its screenshot a
     frame or two after the dump before it while the title comes in fast."""
     best = []
 
     def matching():
-        got = title_matches(page)
+        got = title_matches(page, path)
         if got:
             best.append(got)
         return got if got and got[0] >= 0.9 else None
@@ -110,6 +111,35 @@ def splash_then_home_with_the_title_drawn(page):
         ours = {"pragma", "cache-control", "content-type", "x-requested-with"} & set(headers)
         check(body == b"" and not ours, f"a hit has no body and no header of the page's own: {path} {headers}")
     check(p.errors() == [], f"no console errors: {p.errors()}")
+
+
+def languages_that_share_a_title_each_show_it(page):
+    """The page ships a title that two languages have in common once (es and pt, ru and
+    uk, ja and zh-CN): the second language of each pair shows it all the same."""
+    p = page(960, 640)
+    for lang in ("pt", "uk", "zh-CN"):
+        p.open(f"?seed=3&lang={lang}")
+        p.wait_scene("home")
+        share, compared = title_shown(p, os.path.join(IMAGES, f"home_text_{lang}@2x.png"))
+        title = obj(p.dump(), "title")
+        check(title["file"] == f"res_algebra/images/home_text_{lang}.png", f"{lang}: the title is {title['file']}")
+        check(compared >= 100 and share >= 0.9, f"{lang}: the screenshot shows its title: {share:.0%} of {compared}")
+    lines = [m for _, m in p.console() if "shared-files" in m]
+    check(lines == [], f"every shared file linked: {lines}")
+
+
+@every_engine
+def every_font_of_the_page_loads(page):
+    """The fonts go in compressed (WOFF2) under the game's names for them: each one the
+    page has is added to the document, and none is refused."""
+    p = page(960, 640)
+    p.open("?seed=3")
+    p.wait_scene("home")
+    fonts = p.js("return Array.from(document.fonts).map(f => [f.family.replace(/[\"']/g, ''), f.status]).sort()")
+    want = [[f"frothwell-font-{i}", "loaded"] for i in range(4)]
+    check(fonts == want, f"the page's fonts: {fonts}")
+    refused = [m for _, m in p.console() if "could not be loaded" in m]
+    check(refused == [], f"no font refused: {refused}")
 
 
 def url_parameters_are_checked_like_the_command_line(page):
@@ -280,7 +310,8 @@ def the_plain_page_plays_without_the_hook(page):
 
 
 if __name__ == "__main__":
-    run([splash_then_home_with_the_title_drawn, url_parameters_are_checked_like_the_command_line,
+    run([splash_then_home_with_the_title_drawn, languages_that_share_a_title_each_show_it, every_font_of_the_page_loads,
+         url_parameters_are_checked_like_the_command_line,
          links_open_in_a_new_tab_and_exit_leaves_a_page_that_starts_again,
          sound_waits_for_the_first_touch_without_muting_the_game, an_https_page_cannot_reach_a_plain_http_collector,
          the_plain_page_plays_without_the_hook, a_long_refusal_wraps_inside_a_phone,

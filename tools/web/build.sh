@@ -32,7 +32,7 @@ build="$out/cmake-$variant"
 if [ ! -f "$build/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DFROTHWELL_WEB_TEST="$test" -DFROTHWELL_WEB_INCLUDE="$out/include" \
-    -DFROTHWELL_WEB_SITE="$out/$variant" >/dev/null
+    -DFROTHWELL_WEB_SITE="$out/$variant" -DFROTHWELL_WEB_ASSET_CACHE="$out/asset-cache" >/dev/null
 fi
 cmake --build "$build" -j "${FROTHWELL_JOBS:-6}" >&2
 site="$out/$variant"

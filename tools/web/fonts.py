@@ -12,6 +12,10 @@ Browsers read single fonts only: a collection (.ttc) goes in as its first font, 
 desktop opens it. A collection is also cut down to the characters the game's texts use
 (every character of TEXT_FILE..., the sources and data that hold them, and printable
 ASCII): the full CJK collection is several megabytes of glyphs no text of the game shows.
+
+Every font is written in the WOFF2 format under the name the game knows it by: the same
+outlines, hints and tables, compressed (a third of the bytes for the fallback font). The
+page hands the bytes to the browser's FontFace, which reads the format by its content.
 """
 import json
 import os
@@ -65,8 +69,9 @@ def main():
             font = TTFont(path)
         else:
             continue
-        font.save(os.path.join(out, name))
         coverage[name] = ranges(font.getBestCmap().keys())
+        font.flavor = "woff2"
+        font.save(os.path.join(out, name))
     with open(os.path.join(out, "coverage.json"), "w") as f:
         json.dump(coverage, f, separators=(",", ":"))
     return 0

@@ -13,16 +13,18 @@ import sys
 TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sw.js")
 
 
+def folder_files(top):
+    """The files under `top`, as paths relative to it with "/", in order."""
+    out = []
+    for folder, dirs, files in os.walk(top):
+        dirs.sort()
+        out += [os.path.relpath(os.path.join(folder, f), top).replace(os.sep, "/") for f in sorted(files)]
+    return out
+
+
 def site_files(site):
     """The folder's files (sw.js aside), as paths relative to it with "/", in order."""
-    out = []
-    for folder, dirs, files in os.walk(site):
-        dirs.sort()
-        for f in sorted(files):
-            path = os.path.relpath(os.path.join(folder, f), site).replace(os.sep, "/")
-            if path != "sw.js":
-                out.append(path)
-    return out
+    return [path for path in folder_files(site) if path != "sw.js"]
 
 
 def main():

@@ -12,6 +12,11 @@ option(FROTHWELL_WEB_TEST "Link the browser test hook" OFF)
 set(FROTHWELL_WEB_INCLUDE "" CACHE PATH "Folder with nlohmann/json.hpp")
 set(FROTHWELL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is assembled")
 
+# The page is built for size: -Os in place of Release's -O3, in the compile and in the
+# link's optimiser, makes app.wasm a fifth smaller (100 kB gzip) with the game's frames as
+# quick (a wave of level 1 takes about 0.5 ms of script a frame in Chromium either way).
+string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
 # Exceptions are caught (the frame guards, the JSON reader); the toolchain's shim for
 # floating-point to_chars comes first in every source.
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/tools/web/compat/floating_to_chars.h")
@@ -43,7 +48,8 @@ add_library(fw_backend_web STATIC ${web_srcs})
 target_include_directories(fw_backend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(fw_backend_web PUBLIC fw_engine)
 # The Vorbis decoder is a well-kept one-file library, taken as it is (its warnings are its own).
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS -w)
+# It stays at -O3: it decodes each whole sound at load where the browser cannot (Safari).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/backends/web/vorbis_decode.cpp PROPERTIES COMPILE_OPTIONS "-w;-O3")
 
 # The app layer's parts that do not drive a desktop window or a script.
 add_library(fw_app STATIC ${CMAKE_SOURCE_DIR}/src/app/session.cpp ${CMAKE_SOURCE_DIR}/src/app/dump.cpp
@@ -77,13 +83,26 @@ add_custom_command(OUTPUT ${web_fonts}/coverage.json
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/fonts.py ${CMAKE_SOURCE_DIR}/res/fonts ${web_fonts} ${texts}
   DEPENDS ${fonts} ${texts} ${CMAKE_SOURCE_DIR}/tools/web/fonts.py VERBATIM)
 add_custom_target(web_fonts DEPENDS ${web_fonts}/coverage.json)
-add_dependencies(app web_fonts web_page_js)
+
+# The other resources go in through tools/web/assets.py: the PNGs recompressed
+# losslessly, and a file that several names share (a title two languages have in common)
+# once, the names linked to it at start-up (src/backends/web/shared_files.h). The
+# recompressed images are kept between builds in FROTHWELL_WEB_ASSET_CACHE.
+set(FROTHWELL_WEB_ASSET_CACHE "${CMAKE_BINARY_DIR}/asset-cache" CACHE PATH "Where recompressed images are kept")
+file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/*)
+set(web_res ${CMAKE_BINARY_DIR}/res)
+add_custom_command(OUTPUT ${web_res}/shared-files.txt
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/assets.py ${CMAKE_SOURCE_DIR}/res ${web_res}
+          ${FROTHWELL_WEB_ASSET_CACHE}
+  DEPENDS ${resources} ${CMAKE_SOURCE_DIR}/tools/web/assets.py VERBATIM)
+add_custom_target(web_assets DEPENDS ${web_res}/shared-files.txt)
+add_dependencies(app web_fonts web_assets web_page_js)
+# The package (app.data) is made at the link: it is made again when a resource changes.
 set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
-                      LINK_DEPENDS ${web_js})
+                      LINK_DEPENDS "${web_js};${web_res}/shared-files.txt;${web_fonts}/coverage.json")
 target_link_options(app PRIVATE
   "SHELL:--pre-js ${web_js}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc]"
+  "SHELL:--preload-file ${web_res}@/res"
   "SHELL:--preload-file ${web_fonts}@/res/fonts"
   -lidbfs.js
   -sENVIRONMENT=web
