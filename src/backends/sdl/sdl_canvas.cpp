@@ -213,8 +213,10 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     pendingClear_ = frameClear_;
     setClipNow(region);
     // The part drawn again is cleared (while the clip is just it) by the first call that
-    // does not cover it with opaque pixels, or at the end.
-    for (const engine::DrawCommand& c : damage_.commands()) run(c);
+    // does not cover it with opaque pixels, or at the end. A call that touches nothing of
+    // it is passed over.
+    for (const engine::DrawCommand& c : damage_.commands())
+        if (!region || !isEmpty(intersect(c.bounds, *region))) run(c);
     flushClear();
     region_.reset();
     setClipNow(std::nullopt);
