@@ -382,7 +382,13 @@ void SdlCanvas::endFrame() {
         // the frame changed, all of it.
         const bool part = software_ && drawnSurface() && damage_.worthDrawingInPart(changed);
         if (part) {
-            for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            // Each pixel drawn once, where the rectangles overlap too.
+            engine::RectI pieces[engine::Damage::kMaxDisjoint];
+            const int n = changed.disjoint(pieces, engine::Damage::kMaxDisjoint);
+            if (n < 0)
+                for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            else
+                for (int i = 0; i < n; ++i) runFrame(pieces[i]);
             if (checkRedraw_) checkAgainstFullRedraw();
         } else {
             runFrame(std::nullopt);
