@@ -213,8 +213,10 @@ void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
     pendingClear_ = frameClear_;
     setClipNow(region);
     // The part drawn again is cleared (while the clip is just it) by the first call that
-    // does not cover it with opaque pixels, or at the end.
-    for (const engine::DrawCommand& c : damage_.commands()) run(c);
+    // does not cover it with opaque pixels, or at the end. A call that touches nothing of
+    // it is passed over.
+    for (const engine::DrawCommand& c : damage_.commands())
+        if (!region || !isEmpty(intersect(c.bounds, *region))) run(c);
     flushClear();
     region_.reset();
     setClipNow(std::nullopt);
@@ -380,7 +382,13 @@ void SdlCanvas::endFrame() {
         // the frame changed, all of it.
         const bool part = software_ && drawnSurface() && damage_.worthDrawingInPart(changed);
         if (part) {
-            for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            // Each pixel drawn once, where the rectangles overlap too.
+            engine::RectI pieces[engine::Damage::kMaxDisjoint];
+            const int n = changed.disjoint(pieces, engine::Damage::kMaxDisjoint);
+            if (n < 0)
+                for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+            else
+                for (int i = 0; i < n; ++i) runFrame(pieces[i]);
             if (checkRedraw_) checkAgainstFullRedraw();
         } else {
             runFrame(std::nullopt);

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace backends::sdl {
 namespace {
@@ -34,6 +37,56 @@ void samplesAlong(int first, int count, int n, int scaled, StretchSamples& s) {
     }
 }
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define FROTHWELL_AVX2_STRETCH 1
+#define FROTHWELL_AVX2 __attribute__((target("avx2")))
+
+// The two source rows mixed for `columns` columns (as the plain loop below does), four
+// columns a step; gives how many it did.
+FROTHWELL_AVX2 int mixRowsAvx2(const uint8_t* upper, const uint8_t* lower, uint16_t gy, uint16_t fy, int columns,
+                               uint16_t* m) {
+    const __m256i wu = _mm256_set1_epi16(static_cast<short>(gy)), wl = _mm256_set1_epi16(static_cast<short>(fy));
+    int c = 0;
+    for (; c + 4 <= columns; c += 4) {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c * 4)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c * 4)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(m + c * 4),
+                            _mm256_add_epi16(_mm256_mullo_epi16(a, wu), _mm256_mullo_epi16(b, wl)));
+    }
+    return c;
+}
+
+// Two scaled pixels of a row, x and x + 1, as 32-bit sums a channel (one pixel a half):
+// each reads its mixed column and the next in one load (an unpaired column has weight 0
+// on the next, which is always in the buffer) and weighs the pair in one step.
+FROTHWELL_AVX2 inline __m256i twoColumnsAvx2(const uint16_t* m, const int* lefts, const uint32_t* weights, int x) {
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + lefts[x]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + lefts[x + 1])), 1);
+    const __m256i pairs = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+    const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(static_cast<int>(weights[x]))),
+                                              _mm_set1_epi32(static_cast<int>(weights[x + 1])), 1);
+    return _mm256_srli_epi32(_mm256_madd_epi16(pairs, w), 14);
+}
+
+// The scaled pixels of a row from its mixed columns, eight a step; gives how many it did.
+FROTHWELL_AVX2 int mixColumnsAvx2(const uint16_t* m, const int* lefts, const uint32_t* weights, int count,
+                                  uint32_t* to) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        // Lanes: pixels 0, 2, 4, 6 in the low half, 1, 3, 5, 7 in the high one.
+        const __m256i a = _mm256_packs_epi32(twoColumnsAvx2(m, lefts, weights, x), twoColumnsAvx2(m, lefts, weights, x + 2));
+        const __m256i b =
+            _mm256_packs_epi32(twoColumnsAvx2(m, lefts, weights, x + 4), twoColumnsAvx2(m, lefts, weights, x + 6));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
+    }
+    _mm256_zeroupper();
+    return x;
+}
+#endif
+
 }  // namespace
 
 
@@ -49,6 +102,7 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
     const int firstColumn = across_.index.front();
     const int lastColumn = std::min(w0 - 1, across_.index.back() + 1);
     const int columns = lastColumn - firstColumn + 1;
+    // One column more than used: an unpaired column's load reads it, at weight 0.
     mixed_.resize(static_cast<std::size_t>(columns + 1) * 4);
     // Per scaled column: where its two mixed columns lie in `mixed_`, and their weights as
     // one pair of 16-bit numbers (the first's low).
@@ -63,6 +117,9 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
         weights_[kx] = (across_.frac[kx] << 16) | (128 - across_.frac[kx]);
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+#if defined(FROTHWELL_AVX2_STRETCH)
+    const bool avx2 = avx2_;
+#endif
     for (int y = 0; y < part.h; ++y) {
         const auto ky = static_cast<std::size_t>(y);
         const auto* upper = reinterpret_cast<const uint8_t*>(bytes + down_.index[ky] * pitch) + firstColumn * 4;
@@ -70,6 +127,9 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
         const auto fy = static_cast<uint16_t>(down_.frac[ky]), gy = static_cast<uint16_t>(128 - fy);
         uint16_t* m = mixed_.data();
         int c = 0;
+#if defined(FROTHWELL_AVX2_STRETCH)
+        if (avx2) c = mixRowsAvx2(upper, lower, gy, fy, columns, m);
+#endif
 #if defined(__SSE2__)
         {
             const __m128i zero = _mm_setzero_si128(), wu = _mm_set1_epi16(static_cast<short>(gy)),
@@ -90,6 +150,9 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
         const int* rights = right_.data();
         const uint32_t* weights = weights_.data();
         int x = 0;
+#if defined(FROTHWELL_AVX2_STRETCH)
+        if (avx2) x = mixColumnsAvx2(m, lefts, weights, part.w, to);
+#endif
 #if defined(__SSE2__)
         // Both columns' channels side by side, each pair weighed and summed in one step;
         // two pixels a round.
@@ -115,6 +178,17 @@ void Stretcher::run(const uint32_t* pixels, int w0, int h0, int pitch, int w, in
         }
     }
 }
+
+bool Stretcher::avx2Available() {
+#if defined(FROTHWELL_AVX2_STRETCH)
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+void Stretcher::useAvx2(bool on) { avx2_ = on && avx2Available(); }
 
 void Stretcher::reserve(int w, int h) {
     const auto across = static_cast<std::size_t>(std::max(w, 0)), down = static_cast<std::size_t>(std::max(h, 0));

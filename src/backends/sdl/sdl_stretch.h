@@ -29,8 +29,14 @@ public:
              int outPitch);
     // Room for parts up to w x h pixels (the target's size), so that no frame allocates.
     void reserve(int w, int h);
+    // Whether the rows are worked out with AVX2 (when the processor has it, as it starts)
+    // or with SSE2 alone; both give the same bits.
+    void useAvx2(bool on);
+    bool usesAvx2() const { return avx2_; }
 
 private:
+    bool avx2_ = avx2Available();
+    static bool avx2Available();
     StretchSamples across_, down_;
     std::vector<uint16_t> mixed_;
     std::vector<int> left_, right_;

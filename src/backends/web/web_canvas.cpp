@@ -3,12 +3,16 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "backends/web/image_size.h"
 #include "core/console.h"
 #include "engine/io/read_file.h"
+#include "engine/render/frame_damage.h"
+#include "engine/render/pixel_rect.h"
 
 namespace backends::web {
 namespace {
@@ -31,7 +35,8 @@ EM_JS(int, js_render_text, (const char* utf8, const char* family, float px, int 
     return r[0];
 });
 EM_JS(void, js_begin_frame, (float r, float g, float b, float a), { Module.fw.beginFrame(r, g, b, a); });
-EM_JS(void, js_end_frame, (), { Module.fw.endFrame(); });
+EM_JS(void, js_end_frame, (int presented), { Module.fw.endFrame(presented); });
+EM_JS(int, js_textures_changed, (), { return Module.fw.texturesChanged(); });
 EM_JS(void, js_set_clip, (int on, int x, int y, int w, int h), { Module.fw.setClip(on, x, y, w, h); });
 EM_JS(void, js_draw_texture, (int id, const float* v), {
     const f = HEAPF32.subarray(v >> 2, (v >> 2) + 16);
@@ -65,6 +70,12 @@ Rgba rgba(engine::Color c) {
     return {clamp(c.r), clamp(c.g), clamp(c.b), clamp(c.a)};
 }
 
+// A frame's calls are kept until it ends and compared with those of the frame drawn
+// last, as on the desktop: a frame equal to it is neither drawn nor presented (the
+// canvas goes on showing it), any other is drawn whole (WebGL keeps no picture from one
+// frame to the next). A texture that became drawable or was made again since (an image
+// decoded, a lost context restored) changes what equal calls draw, so the next frame is
+// drawn.
 class WebCanvas final : public engine::Canvas {
 public:
     int pixelWidth() const override { return js_pixel_width(); }
@@ -109,25 +120,26 @@ public:
     }
 
     void beginFrame(engine::Color clear) override {
-        const Rgba c = rgba(clear);
-        js_begin_frame(c.r, c.g, c.b, c.a);
+        clear_ = rgba(clear);
+        const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+        damage_.beginFrame(js_pixel_width(), js_pixel_height(),
+                           (byte(clear_.r) << 24) | (byte(clear_.g) << 16) | (byte(clear_.b) << 8) | byte(clear_.a));
     }
 
     void drawTexture(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
                      engine::Color tint) override {
-        const Rgba c = rgba(tint);
-        if (c.a <= 0) return;
-        const float v[16] = {src.x,      src.y,      src.w,      src.h,      dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y,
-                             dst.p[2].x, dst.p[2].y, dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
-        js_draw_texture(static_cast<const WebTexture&>(tex).id(), v);
+        if (rgba(tint).a <= 0) return;
+        const std::optional<engine::RectI> bounds = damage_.reach(dst);
+        if (!bounds) return;
+        const auto& t = static_cast<const WebTexture&>(tex);
+        damage_.addTexture(tex, static_cast<uint64_t>(t.id()), src, dst, tint, *bounds, true);
     }
 
     void fillQuad(const engine::Quad& dst, engine::Color color) override {
-        const Rgba c = rgba(color);
-        if (c.a <= 0) return;
-        const float v[12] = {dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y, dst.p[2].x, dst.p[2].y,
-                             dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
-        js_fill_quad(v);
+        if (rgba(color).a <= 0) return;
+        const std::optional<engine::RectI> bounds = damage_.reach(dst);
+        if (!bounds) return;
+        damage_.addFill(dst, color, *bounds, true);
     }
 
     void drawLine(engine::PointF a, engine::PointF b, float width, engine::Color color) override {
@@ -139,10 +151,7 @@ public:
         fillQuad({{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}}, color);
     }
 
-    void setClip(std::optional<engine::RectI> clip) override {
-        if (clip) js_set_clip(1, clip->x, clip->y, clip->w, clip->h);
-        else js_set_clip(0, 0, 0, 0, 0);
-    }
+    void setClip(std::optional<engine::RectI> clip) override { damage_.setClip(clip); }
 
     // The page has no files to write pictures into; screenshots of the page are the
     // browser's own.
@@ -153,7 +162,47 @@ public:
         return false;
     }
 
-    void endFrame() override { js_end_frame(); }
+    void endFrame() override {
+        const int textures = js_textures_changed();
+        if (textures != textures_) damage_.invalidate();
+        textures_ = textures;
+        if (damage_.changed().count == 0) {
+            js_end_frame(0);
+            return;
+        }
+        js_begin_frame(clear_.r, clear_.g, clear_.b, clear_.a);
+        std::optional<engine::RectI> clip;
+        for (const engine::DrawCommand& c : damage_.commands()) {
+            if (!engine::sameClip(c.clip, clip)) {
+                clip = c.clip;
+                if (clip) js_set_clip(1, clip->x, clip->y, clip->w, clip->h);
+                else js_set_clip(0, 0, 0, 0, 0);
+            }
+            if (c.kind == engine::DrawCommand::Kind::Texture) drawNow(*c.texture, c.src, c.quad, c.color);
+            else fillNow(c.quad, c.color);
+        }
+        damage_.drawn();
+        js_end_frame(1);
+    }
+
+private:
+    void drawNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst, engine::Color tint) {
+        const Rgba c = rgba(tint);
+        const float v[16] = {src.x,      src.y,      src.w,      src.h,      dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y,
+                             dst.p[2].x, dst.p[2].y, dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
+        js_draw_texture(static_cast<const WebTexture&>(tex).id(), v);
+    }
+
+    void fillNow(const engine::Quad& dst, engine::Color color) {
+        const Rgba c = rgba(color);
+        const float v[12] = {dst.p[0].x, dst.p[0].y, dst.p[1].x, dst.p[1].y, dst.p[2].x, dst.p[2].y,
+                             dst.p[3].x, dst.p[3].y, c.r,        c.g,        c.b,        c.a};
+        js_fill_quad(v);
+    }
+
+    engine::FrameDamage damage_;
+    Rgba clear_{0, 0, 0, 1};
+    int textures_ = -1;  // the page's count of texture changes when the last frame ended
 };
 
 }  // namespace

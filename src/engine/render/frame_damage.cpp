@@ -69,6 +69,36 @@ long Damage::area() const {
     return a;
 }
 
+int Damage::disjoint(RectI* out, int room) const {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        // What of rectangle i no rectangle before it holds: its pieces are cut by each of
+        // those in turn, at the end of `out`.
+        const int first = n;
+        if (n >= room) return -1;
+        out[n++] = rects[i];
+        for (int j = 0; j < i; ++j) {
+            const int end = n;
+            for (int k = first; k < end; ++k) {
+                RectI pieces[4];
+                const int got = subtract(out[k], rects[j], pieces);
+                // The first piece takes the place of the one cut (an emptied place is
+                // marked empty and squeezed out below), the others go at the end.
+                out[k] = got > 0 ? pieces[0] : RectI{0, 0, 0, 0};
+                for (int g = 1; g < got; ++g) {
+                    if (n >= room) return -1;
+                    out[n++] = pieces[g];
+                }
+            }
+        }
+        int kept = first;
+        for (int k = first; k < n; ++k)
+            if (!isEmpty(out[k])) out[kept++] = out[k];
+        n = kept;
+    }
+    return n;
+}
+
 FrameDamage::FrameDamage() {
     frame_.reserve(1024);
     last_.reserve(1024);

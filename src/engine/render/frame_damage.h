@@ -43,6 +43,11 @@ struct Damage {
     void cover(const RectI& r);
     // The pixels drawing them draws (an overlap counted as often as it is drawn).
     long area() const;
+    // The same pixels as rectangles that do not overlap, so that drawing them draws each
+    // pixel once: each rectangle less those before it, written to `out`. Gives how many,
+    // or -1 when that takes more than `room` of them.
+    int disjoint(RectI* out, int room) const;
+    static constexpr int kMaxDisjoint = 64;
 };
 
 class FrameDamage {

@@ -1,7 +1,7 @@
 #pragma once
 // Rectangles of whole pixels as the renderer works with them: where two meet, the
-// smallest one holding both, whether one holds another, whether two clips are the same,
-// and the pixels a drawn quad may touch.
+// smallest one holding both, whether one holds another, what of one lies outside
+// another, whether two clips are the same, and the pixels a drawn quad may touch.
 #include <algorithm>
 #include <optional>
 
@@ -30,6 +30,24 @@ inline RectI unite(const RectI& a, const RectI& b) {
 inline bool contains(const RectI& outer, const RectI& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The pixels of `a` outside `b`, as up to four rectangles written to `out` (the rows
+// above and below `b` whole, then the parts beside it); gives how many.
+inline int subtract(const RectI& a, const RectI& b, RectI out[4]) {
+    const RectI i = intersect(a, b);
+    if (isEmpty(i)) {
+        out[0] = a;
+        return isEmpty(a) ? 0 : 1;
+    }
+    const RectI parts[4] = {{a.x, a.y, a.w, i.y - a.y},
+                            {a.x, i.y + i.h, a.w, a.y + a.h - (i.y + i.h)},
+                            {a.x, i.y, i.x - a.x, i.h},
+                            {i.x + i.w, i.y, a.x + a.w - (i.x + i.w), i.h}};
+    int n = 0;
+    for (const RectI& p : parts)
+        if (!isEmpty(p)) out[n++] = p;
+    return n;
 }
 
 // Both no clip, or the same rectangle.

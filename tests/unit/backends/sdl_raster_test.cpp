@@ -87,6 +87,8 @@ TEST(SdlRaster, QuickWaysGiveTheBitsOfThePlainOne) {
         {{255, 255, 255, 255}, 47.3, 48.6, 0, 2.2, {0, 0, 40, 30}},  // upright
         {{255, 255, 255, 255}, 48, 47, 0, 1, {0, 0, 40, 30}},        // upright, a texel a pixel
         {{90, 255, 180, 200}, 46.5, 47.5, 0, 3.1, {5, 2.5, 24, 20}, true},   // upright, mirrored, part
+        {{255, 255, 255, 255}, 48.5, 47, 0, 0.7, {0, 0, 40, 30}},    // upright, smaller than its texels
+        {{255, 255, 255, 255}, 50, 46.4, 0, 2, {3, 0, 37, 30}},     // upright, the source's last column in view
         {{255, 255, 255, 255}, 3, 50, 180, 2.6, {0, 0, 40, 30}},     // upside down, out of the target
     };
     const RasterWay ways[] = {RasterWay::Scalar, RasterWay::Sse2, RasterWay::Avx2};

@@ -276,6 +276,48 @@ TEST(FrameDamage, RectanglesAreKeptApartWhileThatDrawsFewerPixels) {
     }
 }
 
+TEST(FrameDamage, DisjointPiecesDrawEachDamagedPixelOnce) {
+    // Rectangles as the damage keeps them (overlapping where that draws fewer pixels than
+    // their box), set straight: the pieces must hold every pixel of them exactly once.
+    struct Case {
+        std::string name;
+        std::vector<RectI> rects;
+        int pieces;  // how many the cut gives
+    };
+    const Case cases[] = {
+        {"apart: left as they are", {RectI{0, 0, 10, 10}, RectI{20, 0, 10, 10}}, 2},
+        {"a bubble below the title's lower edge: its lower part", {RectI{10, 0, 60, 30}, RectI{20, 25, 15, 15}}, 2},
+        {"a bar across a corner: its part outside", {RectI{0, 0, 50, 50}, RectI{40, 40, 60, 5}}, 2},
+        {"one inside an earlier one: nothing of it", {RectI{0, 0, 40, 40}, RectI{5, 5, 10, 10}}, 1},
+        {"a large one over a small earlier one: a frame round it", {RectI{20, 20, 5, 5}, RectI{10, 10, 30, 30}}, 5},
+        {"three meeting in one place", {RectI{0, 0, 30, 30}, RectI{20, 20, 30, 30}, RectI{10, 25, 30, 10}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Damage d;
+        for (const RectI& r : c.rects) d.rects[d.count++] = r;
+        RectI out[Damage::kMaxDisjoint];
+        const int n = d.disjoint(out, Damage::kMaxDisjoint);
+        EXPECT_EQ(n, c.pieces);
+        std::vector<int> times(kW * kH, 0), want(kW * kH, 0);
+        auto mark = [](std::vector<int>& grid, const RectI& r, bool once) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) grid[y * kW + x] = once ? 1 : grid[y * kW + x] + 1;
+        };
+        for (const RectI& r : c.rects) mark(want, r, true);
+        for (int i = 0; i < n; ++i) mark(times, out[i], false);
+        EXPECT_EQ(times, want);
+    }
+
+    // Cut into more pieces than there is room for: -1, and the caller draws the rectangles.
+    Damage d;
+    d.rects[d.count++] = RectI{20, 20, 5, 5};
+    d.rects[d.count++] = RectI{10, 10, 30, 30};
+    RectI out[4];
+    EXPECT_EQ(d.disjoint(out, 4), -1);
+    EXPECT_EQ(d.disjoint(out, 5), 5);
+}
+
 TEST(FrameDamage, AChangeReachingIntoAnInexactCommandTakesItWholeThoughRectanglesOverlap) {
     // The sprite moves across the corner of a scaled image: both rectangles it leaves
     // reach into the image, which must be drawn whole inside one of them.

@@ -6,6 +6,9 @@ const gfx = {
   textures: new Map(), nextId: 1,
   verts: new Float32Array(8 * 6 * 512), count: 0, bound: null,
   width: 1, height: 1, uSize: null,
+  // How many times a texture became drawable or was made again (an image decoded, a text
+  // rendered, every texture after a lost context): the same calls then draw otherwise.
+  changes: 0,
 };
 
 function compile(gl, type, source) {
@@ -30,6 +33,7 @@ function initGl(canvas) {
   canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
   canvas.addEventListener('webglcontextrestored', function () {
     setupGl(gl);
+    gfx.changes++;
     gfx.textures.forEach(function (entry) {
       entry.tex = null;
       if (entry.blob) decode(entry);
@@ -133,11 +137,16 @@ fw.beginFrame = function (r, g, b, a) {
   gfx.count = 0;
 };
 
-fw.frames = 0;  // frames drawn, for the page's figures
-fw.endFrame = function () {
+// For the page's figures: the game's frames, and of those the ones drawn and presented
+// (a frame equal to the last one is neither, and the canvas goes on showing the last).
+fw.frames = 0;
+fw.presented = 0;
+fw.endFrame = function (presented) {
   flush();
   fw.frames++;
+  if (presented) fw.presented++;
 };
+fw.texturesChanged = function () { return gfx.changes; };
 
 fw.setClip = function (on, x, y, w, h) {
   flush();
@@ -190,4 +199,5 @@ function upload(entry, source, premultiply) {
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
   gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
   gfx.bound = null;
+  gfx.changes++;
 }
