@@ -363,6 +363,62 @@ TEST_F(SdlCanvasTest, AScaledImageMovingOutOfTheFrameShowsWhatAFreshFrameShows) 
     }
 }
 
+TEST_F(SdlCanvasTest, ALargeImageReachingOutOfTheFrameKeepsOnlyWhatTheFrameShows) {
+    // An opaque picture of over a megabyte (a background larger than the window), drawn
+    // frame after frame at its own size or scaled down, reaching out of the frame: every
+    // frame equals a fresh canvas's first (SDL's own copy); the file then gets another
+    // picture. Drawn where it was, it keeps its pixels; drawn where more of it shows, it
+    // reads the file again: what the frame did not show was not kept.
+    const std::string path = file("large.png");
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 600, 480, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int y = 0; y < big->h; ++y)
+        for (int x = 0; x < big->w; ++x)
+            static_cast<Uint32*>(big->pixels)[y * big->pitch / 4 + x] =
+                SDL_MapRGBA(big->format, Uint8(x), Uint8(y), Uint8(x + 2 * y), 255);
+    struct Row {
+        const char* what;
+        Quad placed;
+    };
+    for (const Row& row : {Row{"its own size", rect(-150, -110, 450, 370)}, Row{"scaled down", rect(-90, -70, 450, 362)}}) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(IMG_SavePNG(big, path.c_str()), 0);
+        auto canvas = createOffscreenCanvas(320, 240);
+        auto tex = canvas->loadImage(path);
+        ASSERT_NE(tex, nullptr);
+        auto draw = [&](engine::Canvas& c, const engine::Texture& t, const Quad& at, int f) {
+            c.beginFrame(kBlack);
+            c.drawTexture(t, RectF{0, 0, 600, 480}, at, {1, 1, 1, 1});
+            c.fillQuad(rect(300, float(f), 301, float(f) + 1), {1, 1, 1, 1});  // each frame differs
+            auto pic = frame(c);
+            c.endFrame();
+            return pic;
+        };
+        auto fresh = createOffscreenCanvas(320, 240);
+        auto freshTex = fresh->loadImage(path);
+        ASSERT_NE(freshTex, nullptr);
+        auto want = draw(*fresh, *freshTex, row.placed, 0);
+        for (int f = 0; f < 6; ++f) {
+            auto got = draw(*canvas, *tex, row.placed, f);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (!near(got->at(x, y), want->at(x, y), 0)) {
+                        ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y;
+                        y = 240;
+                        break;
+                    }
+        }
+        SDL_Surface* yellow = SDL_CreateRGBSurfaceWithFormat(0, 600, 480, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_FillRect(yellow, nullptr, SDL_MapRGBA(yellow->format, 255, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(yellow, path.c_str()), 0);
+        SDL_FreeSurface(yellow);
+        auto same = draw(*canvas, *tex, row.placed, 1);
+        EXPECT_TRUE(near(same->at(10, 10), want->at(10, 10), 0)) << "drawn where it was, from the part it kept";
+        auto moved = draw(*canvas, *tex, rect(0, 0, 600, 480), 2);
+        EXPECT_TRUE(near(moved->at(10, 10), Rgba{255, 255, 0, 255}, 0)) << "the rest was not kept: the file is read again";
+    }
+    SDL_FreeSurface(big);
+}
+
 TEST_F(SdlCanvasTest, AnImageLeftUndrawnLetsGoOfItsPixelsAndReadsItsFileAgain) {
     // Two images from files of their own, one drawn every frame and one only now and then
     // (upright, scaled and turned); both files are then given another picture. The one
