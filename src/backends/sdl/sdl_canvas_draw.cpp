@@ -47,10 +47,11 @@ void SdlCanvas::drawTextureNow(const engine::Texture& tex, const RectF& src, con
         SDL_Texture* drawn = nullptr;
         const SDL_Rect* from = &s;
         SDL_FRect to = up->rect;
-        // SDL's software renderer copies into the rectangle cut to whole pixels.
+        // SDL's software renderer copies into the rectangle cut to whole pixels. A large
+        // image at its own size may keep only the part the window shows, too.
         const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
         if (software_ && s.x == 0 && s.y == 0 && s.w == t->width() && s.h == t->height() &&
-            (w != s.w || h != s.h)) {
+            (w != s.w || h != s.h || long(w) * h * 4 >= kLargeScaledBytes)) {
             const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(renderer(), &ow, &oh);

@@ -191,12 +191,13 @@ SDL_Texture* SdlTexture::quarterTurn() const {
 }
 
 SDL_Texture* SdlTexture::scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rect& part) const {
-    if (long(w) * h * 4 >= kLargeScaledBytes) return nullptr;  // stretched where it is drawn
     const SDL_Rect whole{0, 0, w, h};
     SDL_Rect want = moves_ ? whole : partToKeep(w, h, visible);
+    if (!worthKeeping(w, h, want)) return nullptr;
     if ((scaled_ || rebuildScaled_) && scaledW_ == w && scaledH_ == h) {
         // An image that moves at this size keeps all of its copy from then on.
         if (!SDL_RectEquals(&want, &part_)) moves_ = true, want = whole;
+        if (!worthKeeping(w, h, want)) return nullptr;
         if (scaled_ && SDL_RectEquals(&want, &part_)) {
             part = part_;
             used_[kScaled] = owner_->frames;
@@ -216,6 +217,14 @@ SDL_Texture* SdlTexture::scaledTo(int w, int h, const SDL_Rect& visible, SDL_Rec
     if (!SDL_RectEquals(&want, &askedPart_)) moves_ = true, want = askedPart_ = whole;
     if (++asked_ < kStableFrames) return nullptr;
     return makeScaled(w, h, want, part);
+}
+
+bool SdlTexture::worthKeeping(int w, int h, const SDL_Rect& want) const {
+    if (long(w) * h * 4 < kLargeScaledBytes) return true;
+    // A large copy is kept only where the part of it kept holds fewer pixels than the
+    // image itself, which it then replaces (the background reaching out of a window
+    // smaller than it); otherwise it is stretched, or copied, where it is drawn.
+    return long(want.w) * want.h < long(w_) * h_;
 }
 
 void SdlTexture::destroyTextures() const {

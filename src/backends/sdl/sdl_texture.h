@@ -128,7 +128,9 @@ public:
     // copies it without scaling it again every frame. Made once the same size has been
     // asked for a few frames running, so that an image that grows and shrinks is left to
     // SDL's scaling; nullptr until then, without a file, or at kLargeScaledBytes and more
-    // (such an image is stretched where it is drawn instead).
+    // (such an image is stretched where it is drawn instead) unless the part kept holds
+    // fewer pixels than the image: a large image reaching out of the window, at its own
+    // size or scaled, then keeps only what the window shows in place of its texture.
     //
     // Of an image reaching out of the target, only the part in `visible` (its own w x h
     // pixels inside the target) is kept: the Stretcher gives those pixels exactly as SDL's
@@ -141,6 +143,8 @@ private:
     static constexpr int kStableFrames = 3;
 
     void destroyTextures() const;
+    // Whether a copy scaled to w x h, of which `want` is kept, is kept (see scaledTo).
+    bool worthKeeping(int w, int h, const SDL_Rect& want) const;
     // The copy scaled to w x h, of which `want` is kept (see scaledTo).
     SDL_Texture* makeScaled(int w, int h, const SDL_Rect& want, SDL_Rect& part) const;
     // The file read again, in the texture's pixel format; nullptr when that fails.

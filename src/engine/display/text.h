@@ -43,6 +43,8 @@ public:
     void draw(Canvas& canvas, const Affine& toPixels, float opacity) override;
     const std::string* shownText() const override { return &text_; }
     void releaseRendered() override;
+    // Whether it holds a rendering (its glyphs or outline) now.
+    bool holdsRendering() const { return texture_ != nullptr || outline_ != nullptr; }
 
 private:
     void ensureRendered() const;

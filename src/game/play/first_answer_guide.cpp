@@ -85,7 +85,8 @@ void FirstAnswerGuide::frame(int64_t now) {
     } else if (playing) {
         // The lowest bubble wholly in view, pointed at from its right (beyond its
         // equation's plate, where large text makes that wider than the bubble).
-        for (int bubble : screen_.bubblesInPlay()) {
+        screen_.bubblesInPlay(inPlay_);
+        for (int bubble : inPlay_) {
             const engine::DisplayObject* g = screen_.bubbleObject(bubble);
             if (!g || g->y + kBubbleRadius > static_cast<float>(_H) || g->y - kBubbleRadius < 0) continue;
             const engine::RectF b = g->contentBounds();

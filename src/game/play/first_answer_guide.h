@@ -8,6 +8,7 @@
 // saved with the level's next save. A level lost or left without one keeps it for the
 // next try.
 #include <cstdint>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
@@ -46,6 +47,7 @@ private:
     float handX_ = 0, handY_ = 0, handRotation_ = 0;
     int64_t lastFrame_ = 0;
     bool keysShown_ = false;
+    std::vector<int> inPlay_;  // the bubbles in play, asked for every frame into one buffer
 };
 
 }  // namespace game

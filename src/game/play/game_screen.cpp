@@ -1106,7 +1106,14 @@ std::vector<engine::DisplayObject*> GameScreen::focusTargets() {
 
 std::vector<int> GameScreen::bubblesInPlay() const {
     std::vector<int> out;
-    if (!playing()) return out;
+    bubblesInPlay(out);
+    return out;
+}
+
+void GameScreen::bubblesInPlay(std::vector<int>& out) const {
+    out.clear();
+    if (!playing()) return;
+    out.reserve(static_cast<size_t>(bubbleCount()));  // a kept buffer grows once, not as bubbles rise
     for (int i = 1; i <= bubbleCount(); ++i) {
         const Bubble& b = bubbles_[static_cast<size_t>(i - 1)];
         const engine::Group* g = b.group.get();
@@ -1115,10 +1122,13 @@ std::vector<int> GameScreen::bubblesInPlay() const {
         if (g->y - kBubbleSide / 2 >= H() || g->y + kBubbleSide / 2 <= 0) continue;  // not in view
         out.push_back(i);
     }
-    std::stable_sort(out.begin(), out.end(), [this](int a, int b) {
-        return bubbles_[static_cast<size_t>(a - 1)].group->y > bubbles_[static_cast<size_t>(b - 1)].group->y;
+    // Lowest first, bubbles at one height in their own order (a sort that needs no
+    // temporary buffer, unlike a stable one).
+    std::sort(out.begin(), out.end(), [this](int a, int b) {
+        const float ya = bubbles_[static_cast<size_t>(a - 1)].group->y;
+        const float yb = bubbles_[static_cast<size_t>(b - 1)].group->y;
+        return ya != yb ? ya > yb : a < b;
     });
-    return out;
 }
 
 engine::DisplayObject* GameScreen::slotObject(int slot) const {

@@ -80,8 +80,10 @@ public:
     bool selectionActive() const { return selectionActive_; }
     int selectedBubble() const { return selectedBubble_; }
     // The bubbles that can be selected now (risen into view, neither popped nor
-    // escaped), the lowest first.
+    // escaped), the lowest first. The second form fills `out` in place, so that a
+    // caller asking every frame keeps one buffer and allocates nothing.
     std::vector<int> bubblesInPlay() const;
+    void bubblesInPlay(std::vector<int>& out) const;
     engine::DisplayObject* bubbleObject(int bubble) const;
     engine::DisplayObject* slotObject(int slot) const;
     int slotCount() const { return static_cast<int>(slots_.size()); }

@@ -135,9 +135,11 @@ void leaveSplashScreen() {
     auto& rt = p.runtime;
     if (auto* s = splashGroup.get()) {
         s->alpha = 0;
-        // It stays hidden for the rest of the run: its picture need not stay in memory.
+        // It stays hidden for the rest of the run: its picture and the renderings of its
+        // texts need not stay in memory.
         for (size_t i = 0; i < s->numChildren(); ++i)
             if (auto* img = dynamic_cast<engine::Image*>(&s->child(i))) img->releasePixels();
+        s->releaseRenderedDeep();
     }
 
     bubblePopSound.clear();

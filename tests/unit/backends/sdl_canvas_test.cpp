@@ -68,6 +68,20 @@ protected:
         return path;
     }
 
+    // A 600x480 opaque PNG, over a megabyte decoded, of a colour that changes from pixel
+    // to pixel (so that a shifted copy shows).
+    std::string largeImage(const std::string& name) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 480, 32, SDL_PIXELFORMAT_ABGR8888);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                    SDL_MapRGBA(s->format, Uint8(x), Uint8(y), Uint8(x + 2 * y), 255);
+        const std::string path = file(name);
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    }
+
     // Saves the canvas's frame and reads it back.
     std::unique_ptr<Picture> frame(engine::Canvas& c, ImageFormat format = ImageFormat::Png) {
         const std::string path = file(format == ImageFormat::Png ? "frame.png" : "frame.jpg");
@@ -361,6 +375,90 @@ TEST_F(SdlCanvasTest, AScaledImageMovingOutOfTheFrameShowsWhatAFreshFrameShows) 
                     y = px = 48;
                 }
     }
+}
+
+TEST_F(SdlCanvasTest, ALargeImageReachingOutOfTheFrameKeepsOnlyWhatTheFrameShows) {
+    // An opaque picture of over a megabyte (a background larger than the window), drawn
+    // frame after frame at its own size or scaled down, reaching out of the frame: every
+    // frame equals a fresh canvas's first (SDL's own copy); the file then gets another
+    // picture. Drawn where it was, it keeps its pixels; drawn where more of it shows, it
+    // reads the file again: what the frame did not show was not kept.
+    struct Row {
+        const char* what;
+        Quad placed;
+    };
+    for (const Row& row : {Row{"its own size", rect(-150, -110, 450, 370)}, Row{"scaled down", rect(-90, -70, 450, 362)}}) {
+        SCOPED_TRACE(row.what);
+        const std::string path = largeImage("large.png");
+        auto canvas = createOffscreenCanvas(320, 240);
+        auto tex = canvas->loadImage(path);
+        ASSERT_NE(tex, nullptr);
+        auto draw = [&](engine::Canvas& c, const engine::Texture& t, const Quad& at, int f) {
+            c.beginFrame(kBlack);
+            c.drawTexture(t, RectF{0, 0, 600, 480}, at, {1, 1, 1, 1});
+            c.fillQuad(rect(300, float(f), 301, float(f) + 1), {1, 1, 1, 1});  // each frame differs
+            auto pic = frame(c);
+            c.endFrame();
+            return pic;
+        };
+        auto fresh = createOffscreenCanvas(320, 240);
+        auto freshTex = fresh->loadImage(path);
+        ASSERT_NE(freshTex, nullptr);
+        auto want = draw(*fresh, *freshTex, row.placed, 0);
+        for (int f = 0; f < 6; ++f) {
+            auto got = draw(*canvas, *tex, row.placed, f);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (!near(got->at(x, y), want->at(x, y), 0)) {
+                        ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y;
+                        y = 240;
+                        break;
+                    }
+        }
+        SDL_Surface* yellow = SDL_CreateRGBSurfaceWithFormat(0, 600, 480, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_FillRect(yellow, nullptr, SDL_MapRGBA(yellow->format, 255, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(yellow, path.c_str()), 0);
+        SDL_FreeSurface(yellow);
+        auto same = draw(*canvas, *tex, row.placed, 1);
+        EXPECT_TRUE(near(same->at(10, 10), want->at(10, 10), 0)) << "drawn where it was, from the part it kept";
+        auto moved = draw(*canvas, *tex, rect(0, 0, 600, 480), 2);
+        EXPECT_TRUE(near(moved->at(10, 10), Rgba{255, 255, 0, 255}, 0)) << "the rest was not kept: the file is read again";
+    }
+}
+
+TEST_F(SdlCanvasTest, ALargeImageSlidingOutOfTheFrameIsDrawnFromItsTextureAndNotDecodedAgain) {
+    // The same size of picture at its own size, sliding out of the frame a few pixels a
+    // frame: no part of it is worth keeping, so each frame equals a fresh canvas's and
+    // the file is not read again.
+    const std::string path = largeImage("sliding.png");
+    auto canvas = createOffscreenCanvas(320, 240);
+    auto tex = canvas->loadImage(path);
+    ASSERT_NE(tex, nullptr);
+    auto* sdl = dynamic_cast<backends::sdl::SdlCanvas*>(canvas.get());
+    ASSERT_NE(sdl, nullptr);
+    const int decoded = sdl->imageDecodes().at(path);
+    for (int f = 0; f < 12; ++f) {
+        const float x = -150.f - 5.f * float(f);
+        auto draw = [&](engine::Canvas& c, const engine::Texture& t) {
+            c.beginFrame(kBlack);
+            c.drawTexture(t, RectF{0, 0, 600, 480}, rect(x, -100, x + 600, 380), {1, 1, 1, 1});
+            auto pic = frame(c);
+            c.endFrame();
+            return pic;
+        };
+        auto got = draw(*canvas, *tex);
+        auto fresh = createOffscreenCanvas(320, 240);
+        auto freshTex = fresh->loadImage(path);
+        auto want = draw(*fresh, *freshTex);
+        for (int y = 0; y < 240; y += 3)
+            for (int px = 0; px < 320; px += 3)
+                if (!near(got->at(px, y), want->at(px, y), 0)) {
+                    ADD_FAILURE() << "frame " << f << " differs at " << px << "," << y;
+                    y = 240;
+                    break;
+                }
+    }
+    EXPECT_EQ(sdl->imageDecodes().at(path), decoded);
 }
 
 TEST_F(SdlCanvasTest, AnImageLeftUndrawnLetsGoOfItsPixelsAndReadsItsFileAgain) {

@@ -1,6 +1,7 @@
 // The home screen on a large window, every frame drawn as in a window: its idle motion
 // (the title's bob, the turning bubbles, the corner buttons' bob) draws each image from
-// the forms already made, and decodes no file again frame after frame.
+// the forms already made, and decodes no file again frame after frame; the splash left
+// behind under it holds no pixels of its texts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,10 +13,12 @@
 #include "core/console.h"
 #include "core/random.h"
 #include "engine/audio/audio.h"
+#include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime.h"
 #include "game/game.h"
+#include "game/globals.h"
 #include "game/play/ctrans.h"
 #include "../engine/io_test_support.h"
 
@@ -76,6 +79,19 @@ TEST_P(HomeDecodes, SixHundredFramesOfHomeDecodeEachImageAtMostOnce) {
         ++seen;
     }
     EXPECT_GT(seen, 5);  // home's pictures were drawn
+}
+
+TEST_P(HomeDecodes, TheSplashLeftBehindHoldsNoRenderingOfItsTexts) {
+    frames(60 * 4);  // past the splash, which stays hidden under home
+    auto* splash = game::splashGroup.get();
+    ASSERT_NE(splash, nullptr);
+    int texts = 0;
+    for (size_t i = 0; i < splash->numChildren(); ++i)
+        if (const auto* t = dynamic_cast<const engine::Text*>(&splash->child(i))) {
+            EXPECT_FALSE(t->holdsRendering()) << t->name;
+            ++texts;
+        }
+    EXPECT_GE(texts, 2);  // the message and the link
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeDecodes,
