@@ -54,6 +54,7 @@ uint32_t packed(SDL_Color c) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* surface)
     : owner_(std::make_shared<TextureOwner>(TextureOwner{renderer, false, 0, 0, {}, {}})), surface_(surface) {
     ensureImageAndText();
+    touches_.reserve(1024);  // as many calls as the damage keeps room for
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -208,15 +209,23 @@ void SdlCanvas::run(const engine::DrawCommand& c) {
     }
 }
 
-void SdlCanvas::runFrame(std::optional<engine::RectI> region) {
+void SdlCanvas::runFrame(std::optional<engine::RectI> region, const engine::RectI* pieces, int count, bool first) {
     region_ = region;
     pendingClear_ = frameClear_;
     setClipNow(region);
+    const std::vector<engine::DrawCommand>& commands = damage_.commands();
+    if (pieces && first) {
+        touches_.assign(commands.size(), 0);
+        for (size_t i = 0; i < commands.size(); ++i)
+            for (int p = 0; p < count && !touches_[i]; ++p)
+                touches_[i] = !isEmpty(intersect(commands[i].bounds, pieces[p]));
+    }
     // The part drawn again is cleared (while the clip is just it) by the first call that
     // does not cover it with opaque pixels, or at the end. A call that touches nothing of
-    // it is passed over.
-    for (const engine::DrawCommand& c : damage_.commands())
-        if (!region || !isEmpty(intersect(c.bounds, *region))) run(c);
+    // it is passed over, unless it touches no piece at all: that one runs in the first.
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (!region || !isEmpty(intersect(commands[i].bounds, *region)) || (pieces && first && !touches_[i]))
+            run(commands[i]);
     flushClear();
     region_.reset();
     setClipNow(std::nullopt);
@@ -386,9 +395,9 @@ void SdlCanvas::endFrame() {
             engine::RectI pieces[engine::Damage::kMaxDisjoint];
             const int n = changed.disjoint(pieces, engine::Damage::kMaxDisjoint);
             if (n < 0)
-                for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i]);
+                for (int i = 0; i < changed.count; ++i) runFrame(changed.rects[i], changed.rects, changed.count, i == 0);
             else
-                for (int i = 0; i < n; ++i) runFrame(pieces[i]);
+                for (int i = 0; i < n; ++i) runFrame(pieces[i], pieces, n, i == 0);
             if (checkRedraw_) checkAgainstFullRedraw();
         } else {
             runFrame(std::nullopt);

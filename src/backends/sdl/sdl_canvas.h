@@ -76,7 +76,12 @@ private:
     void drawKept();
     void run(const engine::DrawCommand& c);
     // Draws the kept frame: cleared and drawn whole, or only inside `region`.
-    void runFrame(std::optional<engine::RectI> region);
+    // Runs the frame's calls inside `region` (all of it when none). With `pieces`, the
+    // rectangles of this frame drawn in part, a call that touches none of them runs
+    // (cut away by the clip) in the first piece alone, so that every call of the frame
+    // runs once and keeps what its image draws from in use.
+    void runFrame(std::optional<engine::RectI> region, const engine::RectI* pieces = nullptr, int count = 0,
+                  bool first = false);
     void checkAgainstFullRedraw();
     void drawTextureNow(const engine::Texture& tex, const engine::RectF& src, const engine::Quad& dst,
                         engine::Color tint);
@@ -120,6 +125,7 @@ private:
     std::shared_ptr<TextureOwner> owner_;
     SDL_Surface* surface_;
     FontLibrary fonts_;
+    std::vector<uint8_t> touches_;  // per call of the frame drawn in part: it meets a piece
     Stretcher stretcher_;  // its buffers kept from frame to frame
     std::optional<engine::RectI> clip_;
     bool clippedAway_ = false;  // an empty clip: nothing is drawn

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_canvas.h"
@@ -20,6 +21,7 @@
 #include "game/game.h"
 #include "game/globals.h"
 #include "game/play/ctrans.h"
+#include "game/play/level_choice.h"
 #include "../engine/io_test_support.h"
 
 namespace {
@@ -53,6 +55,28 @@ protected:
         }
     }
 
+    // Over the next `n` frames no image is decoded more than once; the number of
+    // images drawn. `still`: images on show all along, which are not decoded at all.
+    int framesDecodeEachImageAtMostOnce(int n, const std::vector<std::string>& still = {}) {
+        auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(&backend.canvas());
+        EXPECT_NE(canvas, nullptr);
+        if (!canvas) return 0;
+        const std::unordered_map<std::string, int> before = canvas->imageDecodes();
+        frames(n);
+        int seen = 0;
+        for (const auto& [file, count] : canvas->imageDecodes()) {
+            const auto was = before.find(file);
+            const int during = count - (was == before.end() ? 0 : was->second);
+            EXPECT_LE(during, 1) << file << " " << during;
+            for (const std::string& name : still)
+                if (file.ends_with("/" + name)) {
+                    EXPECT_EQ(during, 0) << file;
+                }
+            ++seen;
+        }
+        return seen;
+    }
+
     // A folder of its own: the window sizes run as separate tests at the same time.
     engine::testing::TempDir tmp;
     std::string docs = tmp.path();
@@ -65,20 +89,22 @@ protected:
     int64_t frame_ = 0;
 };
 
+
 TEST_P(HomeDecodes, SixHundredFramesOfHomeDecodeEachImageAtMostOnce) {
     frames(60 * 4);  // the splash, then home with its idle motion going
-    auto* canvas = dynamic_cast<backends::sdl::SdlCanvas*>(&backend.canvas());
-    ASSERT_NE(canvas, nullptr);
-    const std::unordered_map<std::string, int> before = canvas->imageDecodes();
-    frames(600);
-    int seen = 0;
-    for (const auto& [file, n] : canvas->imageDecodes()) {
-        const auto was = before.find(file);
-        const int during = n - (was == before.end() ? 0 : was->second);
-        EXPECT_LE(during, 1) << file << " " << during;
-        ++seen;
-    }
-    EXPECT_GT(seen, 5);  // home's pictures were drawn
+    EXPECT_GT(framesDecodeEachImageAtMostOnce(600), 5);  // home's pictures were drawn
+}
+
+// In a wave most of the screen stands still while the bubbles rise: the clouds, the
+// hearts and the pause button, drawn again only where the damage reaches them, keep the
+// forms they draw from.
+TEST_P(HomeDecodes, SixHundredFramesOfAWaveDecodeEachImageAtMostOnce) {
+    frames(60 * 4);
+    ASSERT_EQ(game::chooseLevel("add", 1), "");
+    frames(60 * 2);
+    EXPECT_GT(framesDecodeEachImageAtMostOnce(
+                  600, {"cloud_left@2x.png", "cloud_right@2x.png", "heart@2x.png", "pause@2x.png"}),
+              5);
 }
 
 TEST_P(HomeDecodes, TheSplashLeftBehindHoldsNoRenderingOfItsTexts) {
