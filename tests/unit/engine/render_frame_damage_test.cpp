@@ -313,7 +313,7 @@ TEST(FrameDamage, DisjointPiecesDrawEachDamagedPixelOnce) {
     Damage d;
     d.rects[d.count++] = RectI{20, 20, 5, 5};
     d.rects[d.count++] = RectI{10, 10, 30, 30};
-    RectI out[4];
+    RectI out[5];
     EXPECT_EQ(d.disjoint(out, 4), -1);
     EXPECT_EQ(d.disjoint(out, 5), 5);
 }
