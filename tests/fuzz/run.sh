@@ -4,7 +4,6 @@
 # that target, leaves its input as build-fuzz/artifacts/<target>-crash-* and makes the
 # script fail; keep such an input under corpus/<target>/ once mended.
 #   tests/fuzz/run.sh [SECONDS]      (default 60 per target)
-#   tests/fuzz/run.sh --build        only builds the targets
 set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,7 +16,6 @@ if ! command -v clang++ >/dev/null; then
 fi
 [ -f build-fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
-[ "$seconds" = --build ] && exit 0
 work=$(mktemp -d /tmp/frothwell-fuzz-corpus-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$here/make_seeds.sh" "$work"
