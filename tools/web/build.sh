@@ -3,14 +3,15 @@
 #   tools/web/build.sh          -> build-web/site/       (index.html, app.js, app.wasm, app.data,
 #                                                         the manifests, icons/ and sw.js)
 #   tools/web/build.sh --test   -> build-web/test-site/  (the same page with the test hook)
-# The folder can be served by any static web server.
+# The folder can be served by any static web server. Both pages come from one build folder,
+# build-web/cmake/, whose objects they share: the second one built only links.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 variant=site
-test=OFF
+target=app
 if [ "${1:-}" = --test ]; then
   variant=test-site
-  test=ON
+  target=app_test
 elif [ $# -gt 0 ]; then
   echo "usage: tools/web/build.sh [--test]" >&2
   exit 2
@@ -28,13 +29,13 @@ cp -a /usr/include/nlohmann "$out/include/nlohmann"  # its own times: nothing re
 mkdir -p "$out/include/stb"  # the Ogg Vorbis decoder for browsers without one (Safari)
 cp -a /usr/include/stb/stb_vorbis.h "$out/include/stb/stb_vorbis.h"
 
-build="$out/cmake-$variant"
+build="$out/cmake"
 if [ ! -f "$build/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DFROTHWELL_WEB_TEST="$test" -DFROTHWELL_WEB_INCLUDE="$out/include" \
-    -DFROTHWELL_WEB_SITE="$out/$variant" -DFROTHWELL_WEB_ASSET_CACHE="$out/asset-cache" >/dev/null
+    -DFROTHWELL_WEB_INCLUDE="$out/include" -DFROTHWELL_WEB_ASSET_CACHE="$out/asset-cache" \
+    -DFROTHWELL_WEB_SITE="$out/site" -DFROTHWELL_WEB_TEST_SITE="$out/test-site" >/dev/null
 fi
-cmake --build "$build" -j "${FROTHWELL_JOBS:-6}" >&2
+cmake --build "$build" --target "$target" -j "${FROTHWELL_JOBS:-6}" >&2
 site="$out/$variant"
 cp "$root/tools/web/index.html" "$site/index.html"
 cp "$root/packaging/icons/64x64.png" "$site/icon.png"

@@ -3,14 +3,16 @@
 # (src/backends/web) stands in for SDL and the headless twin, and supplies the parts of
 # the engine that the browser does differently: HTTP through fetch, XML through the
 # browser's parser. The output is app.js and app.wasm with the resources preloaded into
-# app.data, put beside the page's own index.html in ${FROTHWELL_WEB_SITE}.
+# app.data, put beside the page's own index.html: the page (target app) in
+# ${FROTHWELL_WEB_SITE}, the same page with the test hook (window.frothwell, target
+# app_test) in ${FROTHWELL_WEB_TEST_SITE}. Both link the same objects, compiled once.
 #
-#   FROTHWELL_WEB_TEST=ON   links the test hook (window.frothwell) in.
 #   FROTHWELL_WEB_INCLUDE   a folder holding the header-only nlohmann JSON (the build
 #                           script copies it; /usr/include itself may not be searched).
-option(FROTHWELL_WEB_TEST "Link the browser test hook" OFF)
 set(FROTHWELL_WEB_INCLUDE "" CACHE PATH "Folder with nlohmann/json.hpp")
 set(FROTHWELL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is assembled")
+set(FROTHWELL_WEB_TEST_SITE "${CMAKE_BINARY_DIR}/test-site" CACHE PATH
+    "Where the page with the test hook is assembled")
 
 # The page is built for size: -Os in place of Release's -O3, in the compile and in the
 # link's optimiser, makes app.wasm a fifth smaller (100 kB gzip) with the game's frames as
@@ -67,12 +69,6 @@ add_custom_command(OUTPUT ${web_js}
   COMMAND ${CMAKE_COMMAND} -DOUT=${web_js} "-DPARTS=${web_js_parts}" -P ${CMAKE_SOURCE_DIR}/tools/web/join_page.cmake
   DEPENDS ${web_js_parts} ${CMAKE_SOURCE_DIR}/tools/web/join_page.cmake VERBATIM)
 add_custom_target(web_page_js DEPENDS ${web_js})
-add_executable(app ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
-if(FROTHWELL_WEB_TEST)
-  target_sources(app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/web_test_hook.cpp)
-endif()
-target_link_libraries(app PRIVATE fw_app)
-
 # The fonts go in through tools/web/fonts.py: a collection as its first font, cut down
 # to the characters of the game's texts, with each font's coverage beside them.
 file(GLOB fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/fonts/*.tt[fc])
@@ -96,18 +92,31 @@ add_custom_command(OUTPUT ${web_res}/shared-files.txt
           ${FROTHWELL_WEB_ASSET_CACHE}
   DEPENDS ${resources} ${CMAKE_SOURCE_DIR}/tools/web/assets.py VERBATIM)
 add_custom_target(web_assets DEPENDS ${web_res}/shared-files.txt)
-add_dependencies(app web_fonts web_assets web_page_js)
-# The package (app.data) is made at the link: it is made again when a resource changes.
-set_target_properties(app PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROTHWELL_WEB_SITE}
-                      LINK_DEPENDS "${web_js};${web_res}/shared-files.txt;${web_fonts}/coverage.json")
-target_link_options(app PRIVATE
-  "SHELL:--pre-js ${web_js}"
-  "SHELL:--preload-file ${web_res}@/res"
-  "SHELL:--preload-file ${web_fonts}@/res/fonts"
-  -lidbfs.js
-  -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=33554432
-  -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_fw_decode_vorbis])
+
+# The entry point, shared by both pages.
+add_library(fw_web_main OBJECT ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+target_link_libraries(fw_web_main PRIVATE fw_app)
+
+# One page: the executable TARGET, app.js (with app.wasm and app.data) in SITE, made of
+# the shared objects and the further sources given. The package (app.data) is made at
+# the link: it is made again when a resource changes.
+function(frothwell_web_page target site)
+  add_executable(${target} $<TARGET_OBJECTS:fw_web_main> ${ARGN})
+  target_link_libraries(${target} PRIVATE fw_app)
+  add_dependencies(${target} web_fonts web_assets web_page_js)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME app SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
+                        LINK_DEPENDS "${web_js};${web_res}/shared-files.txt;${web_fonts}/coverage.json")
+  target_link_options(${target} PRIVATE
+    "SHELL:--pre-js ${web_js}"
+    "SHELL:--preload-file ${web_res}@/res"
+    "SHELL:--preload-file ${web_fonts}@/res/fonts"
+    -lidbfs.js
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sEXIT_RUNTIME=0
+    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8]
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_fw_decode_vorbis])
+endfunction()
+frothwell_web_page(app ${FROTHWELL_WEB_SITE})
+frothwell_web_page(app_test ${FROTHWELL_WEB_TEST_SITE} ${CMAKE_SOURCE_DIR}/src/app/web_test_hook.cpp)
