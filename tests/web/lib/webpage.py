@@ -518,8 +518,8 @@ class Page:
         self.click_at(*self.page_point(o["x"], o["y"]))
 
     def settled(self, scene, name, timeout=20.0):
-        """The dump once the scene shows the object and it has stopped moving (screens
-        slide and fade in)."""
+        """The dump once the scene shows the object and it has stopped sliding and fading
+        in with its screen."""
         def still():
             a = self.dump()
             if not a:
@@ -530,8 +530,10 @@ class Page:
             if not (b and a["scene"] == scene == b["scene"] and shown(a, name) and shown(b, name)):
                 return None
             oa, ob = obj(a, name), obj(b, name)
-            keys = ("x", "y", "effectiveAlpha")  # still, and done fading in with its screen
-            return b if all(oa[k] == ob[k] for k in keys) else None
+            # Done fading in with its screen, and no longer sliding: the idle bob of home's
+            # corner buttons (2 points either way) counts as still, as it does for a finger.
+            moved = max(abs(oa["x"] - ob["x"]), abs(oa["y"] - ob["y"]))
+            return b if oa["effectiveAlpha"] == ob["effectiveAlpha"] and moved <= 4 else None
         return self.wait(still, f"{name} to settle on the {scene} screen", timeout)
 
     def click_settled(self, scene, name):
